@@ -1,0 +1,87 @@
+// Files and archives: a CFile owns an open file handle; a CArchive reads or writes a document's
+// bytes through it.
+#pragma once
+
+#include "object.h"
+#include "handles.h"
+
+#include <string>
+
+class CFileException {
+public:
+    enum Cause {
+        none, generic, fileNotFound, badPath, tooManyOpenFiles, accessDenied, invalidFile, removeCurrentDir,
+        directoryFull, badSeek, hardIO, sharingViolation, lockViolation, diskFull, endOfFile
+    };
+
+    CFileException() = default;
+    CFileException(Cause cause, LONG osError, std::wstring fileName)
+        : m_cause(cause), m_lOsError(osError), m_strFileName(std::move(fileName)) {}
+
+    static Cause OsErrorToCause(LONG osError);
+    // The framework's message for this cause, with the file's name in place of %1.
+    std::wstring GetErrorMessage() const;
+
+    Cause m_cause = none;
+    LONG m_lOsError = 0;
+    std::wstring m_strFileName;
+};
+
+class CFile {
+public:
+    enum OpenFlags : UINT {
+        modeRead = 0x0000,
+        modeWrite = 0x0001,
+        modeReadWrite = 0x0002,
+        shareExclusive = 0x0010,
+        shareDenyWrite = 0x0020,
+        shareDenyRead = 0x0030,
+        shareDenyNone = 0x0040,
+        modeCreate = 0x1000,
+        typeBinary = 0x8000,
+    };
+
+    CFile() = default;
+    CFile(const CFile&) = delete;
+    CFile& operator=(const CFile&) = delete;
+
+    // Opens the file; on failure fills error (when given) and returns false.
+    BOOL Open(const wchar_t* path, UINT flags, CFileException* error = nullptr);
+    void Write(const void* data, UINT count); // throws CFileException
+    UINT Read(void* data, UINT count);        // throws CFileException
+    ULONGLONG GetLength() const;
+    void Flush();
+    void Close(); // throws CFileException when the system reports a failure
+    void Abort(); // closes without reporting anything
+    bool IsOpen() const { return static_cast<bool>(m_file); }
+    const std::wstring& GetFilePath() const { return m_strFileName; }
+    [[noreturn]] void ThrowOsError(LONG osError) const;
+
+private:
+    UniqueFile m_file;
+    std::wstring m_strFileName;
+};
+
+class CArchive {
+public:
+    enum Mode { store = 0, load = 1 };
+
+    CArchive(CFile* file, Mode mode) : m_pFile(file), m_mode(mode) {}
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+    ~CArchive() = default;
+
+    bool IsStoring() const { return m_mode == store; }
+    bool IsLoading() const { return m_mode == load; }
+    void Write(const void* data, UINT count);
+    UINT Read(void* data, UINT count);
+    void Flush();
+    void Close();
+    void Abort() { m_closed = true; }
+    CFile* GetFile() const { return m_pFile; }
+
+private:
+    CFile* m_pFile;
+    Mode m_mode;
+    bool m_closed = false;
+};

@@ -1,0 +1,410 @@
+#include "document.h"
+#include "frame.h"
+#include "view.h"
+#include "winapp.h"
+
+#include <commdlg.h>
+
+// ---------------------------------------------------------------------------------------------
+// CDocument
+
+const CRuntimeClass CDocument::classCDocument = {"CDocument", sizeof(CDocument), 0xFFFF, nullptr,
+                                                 &CCmdTarget::classCObject};
+const CRuntimeClass* CDocument::GetRuntimeClass() const { return &classCDocument; }
+
+const MessageMap* CDocument::ThisMessageMap() {
+    static const MessageMapEntry entries[] = {
+        OnCommandEntry(ID_FILE_CLOSE, &CDocument::OnFileClose),
+        OnCommandEntry(ID_FILE_SAVE, &CDocument::OnFileSave),
+        OnCommandEntry(ID_FILE_SAVE_AS, &CDocument::OnFileSaveAs),
+    };
+    static const MessageMap map = MakeMessageMap(CCmdTarget::ThisMessageMap(), entries);
+    return &map;
+}
+const MessageMap* CDocument::GetMessageMap() const { return ThisMessageMap(); }
+
+CDocument::~CDocument() {
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
+}
+
+#ifdef _DEBUG
+void CDocument::AssertValid() const { CObject::AssertValid(); }
+void CDocument::Dump(CDumpContext& dc) const {
+    CObject::Dump(dc);
+    dc << "title = " << m_strTitle.c_str() << "\npath = " << m_strPathName.c_str() << "\n";
+}
+#endif
+
+void CDocument::SetTitle(const wchar_t* title) {
+    m_strTitle = title ? title : L"";
+    UpdateFrameCounts();
+}
+
+void CDocument::SetPathName(const wchar_t* path, BOOL addToRecentList) {
+    wchar_t full[MAX_PATH * 4];
+    DWORD length = GetFullPathNameW(path, MAX_PATH * 4, full, nullptr);
+    m_strPathName = (length > 0 && length < MAX_PATH * 4) ? full : path;
+    // The title is the file's name as the shell shows it.
+    wchar_t title[MAX_PATH] = L"";
+    if (GetFileTitleW(m_strPathName.c_str(), title, MAX_PATH) == 0 && title[0])
+        SetTitle(title);
+    else
+        SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
+    if (addToRecentList)
+        AfxGetApp()->AddToRecentFileList(m_strPathName.c_str());
+}
+
+void CDocument::AddView(CView* view) {
+    m_viewList.push_back(view);
+    view->m_pDocument = this;
+}
+
+void CDocument::RemoveView(CView* view) {
+    std::erase(m_viewList, view);
+    view->m_pDocument = nullptr;
+    if (m_bAutoDelete && m_viewList.empty())
+        OnCloseDocument();
+}
+
+void CDocument::UpdateAllViews(CView* sender) {
+    for (CView* view : m_viewList)
+        if (view != sender)
+            view->OnUpdate(sender, 0, nullptr);
+}
+
+void CDocument::UpdateFrameCounts() {
+    for (CView* view : m_viewList) {
+        if (!view->m_hWnd)
+            continue;
+        if (CFrameWnd* frame = view->GetParentFrame())
+            frame->OnUpdateFrameTitle(TRUE);
+    }
+}
+
+BOOL CDocument::OnNewDocument() {
+    DeleteContents();
+    m_strPathName.clear();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::DeleteContents() {}
+
+void CDocument::ReportSaveLoadException(const wchar_t* path, const CFileException* error, BOOL,
+                                        UINT defaultPromptId) {
+    std::wstring prompt;
+    if (error && error->m_cause != CFileException::none && error->m_cause != CFileException::generic)
+        prompt = error->GetErrorMessage();
+    if (prompt.empty() && error && error->m_cause == CFileException::generic)
+        prompt = AfxFormatString1(AFX_IDP_FILE_GENERIC, path);
+    if (prompt.empty())
+        prompt = AfxLoadString(defaultPromptId);
+    AfxMessageBox(prompt.c_str(), MB_ICONEXCLAMATION, defaultPromptId);
+}
+
+BOOL CDocument::OnOpenDocument(const wchar_t* path) {
+    CFile file;
+    CFileException error;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        ReportSaveLoadException(path, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    DeleteContents();
+    SetModifiedFlag(TRUE); // dirty while loading
+    try {
+        if (file.GetLength() != 0) {
+            CArchive archive(&file, CArchive::load);
+            Serialize(archive);
+            archive.Close();
+        }
+        file.Close();
+    } catch (const CFileException& failure) {
+        file.Abort();
+        DeleteContents();
+        ReportSaveLoadException(path, &failure, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(const wchar_t* path) {
+    // The new content goes into a file beside the target, which replaces the target only once
+    // it is complete: a failed save leaves the old file as it was.
+    std::wstring target = path;
+    std::size_t slash = target.find_last_of(L"\\/");
+    std::wstring folder = slash == std::wstring::npos ? L"." : target.substr(0, slash + 1);
+    wchar_t temporary[MAX_PATH * 2] = L"";
+    if (folder.size() >= MAX_PATH - 14 || !GetTempFileNameW(folder.c_str(), L"zel", 0, temporary)) {
+        LONG osError = static_cast<LONG>(GetLastError());
+        CFileException error(CFileException::OsErrorToCause(osError), osError, target);
+        ReportSaveLoadException(path, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    CFile file;
+    CFileException error;
+    bool written = false;
+    if (file.Open(temporary, CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate, &error)) {
+        try {
+            CArchive archive(&file, CArchive::store);
+            Serialize(archive);
+            archive.Close();
+            file.Flush();
+            file.Close();
+            written = true;
+        } catch (const CFileException& failure) {
+            file.Abort();
+            error = failure;
+        }
+    }
+    if (written && !MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        LONG osError = static_cast<LONG>(GetLastError());
+        error = CFileException(CFileException::OsErrorToCause(osError), osError, target);
+        written = false;
+    }
+    if (!written) {
+        DeleteFileW(temporary);
+        error.m_strFileName = target; // the user knows the file by its own name
+        ReportSaveLoadException(path, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument() {
+    // Closing the frames destroys the views, which would otherwise close us again.
+    BOOL autoDelete = m_bAutoDelete;
+    m_bAutoDelete = FALSE;
+    while (!m_viewList.empty()) {
+        CView* view = m_viewList.front();
+        CFrameWnd* frame = view->GetParentFrame();
+        if (frame)
+            frame->DestroyWindow();
+        else
+            view->DestroyWindow();
+        std::erase(m_viewList, view);
+    }
+    m_bAutoDelete = autoDelete;
+    DeleteContents();
+    if (m_bAutoDelete)
+        delete this;
+}
+
+BOOL CDocument::SaveModified() {
+    if (!IsModified())
+        return TRUE;
+    std::wstring name = m_strPathName.empty() ? m_strTitle : m_strPathName;
+    std::wstring prompt = AfxFormatString1(AFX_IDP_ASK_TO_SAVE, name.c_str());
+    switch (AfxMessageBox(prompt.c_str(), MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    case IDCANCEL: return FALSE;
+    case IDYES: return DoFileSave();
+    default: return TRUE;
+    }
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd*) { return SaveModified(); }
+
+BOOL CDocument::DoSave(const wchar_t* path, BOOL replace) {
+    std::wstring newName = path ? path : L"";
+    if (newName.empty()) {
+        newName = m_strPathName;
+        if (replace && newName.empty()) {
+            // Propose the title, cut before anything that cannot be part of a file name.
+            newName = m_strTitle.substr(0, m_strTitle.find_first_of(L":/\\"));
+        }
+        if (!AfxGetApp()->DoPromptFileName(newName, AFX_IDS_SAVEFILE,
+                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE))
+            return FALSE;
+    }
+    if (!OnSaveDocument(newName.c_str()))
+        return FALSE;
+    if (replace)
+        SetPathName(newName.c_str());
+    return TRUE;
+}
+
+BOOL CDocument::DoFileSave() {
+    DWORD attributes = m_strPathName.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(m_strPathName.c_str());
+    // A new document, or one whose file vanished or became read-only, is saved under a new name.
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        return DoSave(nullptr);
+    return DoSave(m_strPathName.c_str());
+}
+
+void CDocument::OnFileClose() {
+    if (!SaveModified())
+        return;
+    OnCloseDocument();
+}
+
+void CDocument::OnFileSave() { DoFileSave(); }
+
+void CDocument::OnFileSaveAs() { DoSave(nullptr); }
+
+BOOL CDocument::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+    if (CCmdTarget::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Templates
+
+const MessageMap* CDocTemplate::ThisMessageMap() {
+    static const MessageMap map{CCmdTarget::ThisMessageMap(), nullptr, 0};
+    return &map;
+}
+const MessageMap* CDocTemplate::GetMessageMap() const { return ThisMessageMap(); }
+
+CDocTemplate::CDocTemplate(UINT resourceId, const CRuntimeClass* docClass, const CRuntimeClass* frameClass,
+                           const CRuntimeClass* viewClass)
+    : m_nIDResource(resourceId), m_pDocClass(docClass), m_pFrameClass(frameClass), m_pViewClass(viewClass) {}
+
+void CDocTemplate::LoadTemplate() {
+    if (m_strDocStrings.empty())
+        AfxLoadString(m_nIDResource, m_strDocStrings);
+}
+
+BOOL CDocTemplate::GetDocString(std::wstring& text, DocStringIndex index) const {
+    text.clear();
+    std::size_t start = 0;
+    for (int field = 0; field < index; ++field) {
+        start = m_strDocStrings.find(L'\n', start);
+        if (start == std::wstring::npos)
+            return FALSE;
+        ++start;
+    }
+    std::size_t end = m_strDocStrings.find(L'\n', start);
+    text = m_strDocStrings.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    return TRUE;
+}
+
+void CDocTemplate::AddDocument(CDocument* doc) { doc->m_pDocTemplate = this; }
+
+void CDocTemplate::RemoveDocument(CDocument* doc) { doc->m_pDocTemplate = nullptr; }
+
+void CDocTemplate::CloseAllDocuments(BOOL) {
+    if (CDocument* doc = GetOnlyDocument())
+        doc->OnCloseDocument();
+}
+
+CDocument* CDocTemplate::CreateNewDocument() {
+    CObject* object = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
+    auto* doc = dynamic_cast<CDocument*>(object);
+    if (!doc) {
+        delete object;
+        return nullptr;
+    }
+    AddDocument(doc);
+    return doc;
+}
+
+CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
+    CCreateContext context;
+    context.m_pCurrentFrame = other;
+    context.m_pCurrentDoc = doc;
+    context.m_pNewViewClass = m_pViewClass;
+    context.m_pNewDocTemplate = this;
+    CObject* object = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
+    auto* frame = dynamic_cast<CFrameWnd*>(object);
+    if (!frame) {
+        delete object;
+        return nullptr;
+    }
+    // A frame whose window cannot be made destroys itself (PostNcDestroy).
+    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
+        return nullptr;
+    return frame;
+}
+
+void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible) {
+    frame->InitialUpdateFrame(doc, makeVisible);
+}
+
+CSingleDocTemplate::~CSingleDocTemplate() {
+    if (m_pOnlyDoc) {
+        CDocument* doc = m_pOnlyDoc;
+        m_pOnlyDoc = nullptr;
+        doc->m_pDocTemplate = nullptr;
+        doc->m_bAutoDelete = FALSE;
+        doc->OnCloseDocument();
+        delete doc;
+    }
+}
+
+void CSingleDocTemplate::AddDocument(CDocument* doc) {
+    CDocTemplate::AddDocument(doc);
+    m_pOnlyDoc = doc;
+}
+
+void CSingleDocTemplate::RemoveDocument(CDocument* doc) {
+    CDocTemplate::RemoveDocument(doc);
+    if (m_pOnlyDoc == doc)
+        m_pOnlyDoc = nullptr;
+}
+
+void CSingleDocTemplate::SetDefaultTitle(CDocument* doc) {
+    std::wstring title;
+    if (!GetDocString(title, docName) || title.empty())
+        title = AfxLoadString(AFX_IDS_UNTITLED);
+    doc->SetTitle(title.c_str());
+}
+
+CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVisible) {
+    CDocument* doc = m_pOnlyDoc;
+    CFrameWnd* frame = nullptr;
+    bool created = false;
+    if (doc) {
+        if (!doc->SaveModified())
+            return nullptr;
+        if (!doc->Views().empty())
+            frame = doc->Views().front()->GetParentFrame();
+    } else {
+        doc = CreateNewDocument();
+        created = true;
+    }
+    if (!doc) {
+        AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+        return nullptr;
+    }
+    if (!frame) {
+        // The frame is made with the document attached, so that a failure can take it back.
+        BOOL autoDelete = doc->m_bAutoDelete;
+        doc->m_bAutoDelete = FALSE;
+        frame = CreateNewFrame(doc, nullptr);
+        doc->m_bAutoDelete = autoDelete;
+        if (!frame) {
+            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+            if (created)
+                delete doc;
+            return nullptr;
+        }
+    }
+    CWinApp* app = AfxGetApp();
+    if (!path) {
+        SetDefaultTitle(doc);
+        if (!doc->OnNewDocument()) {
+            if (created)
+                frame->DestroyWindow();
+            return nullptr;
+        }
+    } else {
+        // A failed open leaves the document (and its frame, when it existed before) as it was.
+        std::wstring keptPath = doc->GetPathName();
+        if (!doc->OnOpenDocument(path)) {
+            if (created) {
+                frame->DestroyWindow();
+            } else if (!keptPath.empty()) {
+                doc->SetModifiedFlag(FALSE);
+            }
+            return nullptr;
+        }
+        doc->SetPathName(path);
+    }
+    if (created && !app->m_pMainWnd)
+        app->m_pMainWnd = frame;
+    InitialUpdateFrame(frame, doc, makeVisible);
+    return doc;
+}

@@ -1,0 +1,542 @@
+#include "frame.h"
+#include "bars.h"
+#include "view.h"
+#include "winapp.h"
+
+#include <commctrl.h>
+
+namespace {
+// Collects the enabled state of a command without touching any surface: the guard's test.
+class CTestCmdUI : public CCmdUI {
+public:
+    bool m_bEnabled = true;
+    void Enable(BOOL on) override {
+        m_bEnabled = on != FALSE;
+        m_bEnableChanged = true;
+    }
+    void SetCheck(int) override {}
+    void SetText(const wchar_t*) override {}
+};
+
+constexpr std::size_t kPromptBufferLength = 255; // characters of a command's string that are read
+constexpr std::size_t kTooltipLength = 79;
+} // namespace
+
+const CRuntimeClass CFrameWnd::classCFrameWnd = {"CFrameWnd", sizeof(CFrameWnd), 0xFFFF, nullptr, &CWnd::classCWnd};
+const CRuntimeClass* CFrameWnd::GetRuntimeClass() const { return &classCFrameWnd; }
+
+const MessageMap* CFrameWnd::ThisMessageMap() {
+    static const MessageMapEntry entries[] = {
+        OnCreateEntry(&CFrameWnd::OnCreate),
+        OnUpdateRange(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnUpdateControlBarMenu),
+        OnCommandRangeEx(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, &CFrameWnd::OnBarCheck),
+        OnUpdateRange(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, &CFrameWnd::OnUpdateKeyIndicator),
+    };
+    static const MessageMap map = MakeMessageMap(CWnd::ThisMessageMap(), entries);
+    return &map;
+}
+const MessageMap* CFrameWnd::GetMessageMap() const { return ThisMessageMap(); }
+
+CFrameWnd::~CFrameWnd() {
+    if (m_hMenuDefault && !IsMenu(m_hMenuDefault))
+        m_hMenuDefault = nullptr;
+}
+
+#ifdef _DEBUG
+void CFrameWnd::AssertValid() const { CObject::AssertValid(); }
+void CFrameWnd::Dump(CDumpContext& dc) const {
+    CObject::Dump(dc);
+    dc << "title = " << m_strTitle.c_str() << "\n";
+}
+#endif
+
+BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    m_nIDHelp = resourceId;
+    std::wstring docStrings = AfxLoadString(resourceId);
+    m_strTitle = docStrings.substr(0, docStrings.find(L'\n'));
+
+    HINSTANCE instance = AfxGetInstanceHandle();
+    HICON icon = LoadIconW(instance, MAKEINTRESOURCEW(resourceId));
+    const wchar_t* className = icon ? AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
+                                                          reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon)
+                                    : nullptr;
+    HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(resourceId));
+    m_hMenuDefault = menu;
+    m_hAccelTable = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(resourceId));
+
+    if (!CreateEx(0, className, m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                  parent ? parent->m_hWnd : nullptr, reinterpret_cast<UINT_PTR>(menu), context)) {
+        // The window never came to be: nothing else will free the menu or this object.
+        if (menu && IsMenu(menu))
+            DestroyMenu(menu);
+        m_hMenuDefault = nullptr;
+        if (!m_hWnd)
+            delete this;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
+    if (!cs.lpszClass)
+        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
+                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), LoadIconW(nullptr, IDI_APPLICATION));
+    if (cs.style & FWS_ADDTOTITLE)
+        cs.style |= FWS_PREFIXTITLE;
+    cs.dwExStyle |= WS_EX_CLIENTEDGE;
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCTW cs) {
+    m_dwFrameStyle = cs->style & (FWS_ADDTOTITLE | FWS_PREFIXTITLE);
+    auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
+    if (!OnCreateClient(cs, context))
+        return -1;
+    // Posted, not sent: the status bar that shows it is made after this handler returns.
+    PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+    RecalcLayout();
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTW, CCreateContext* context) {
+    if (context && context->m_pNewViewClass)
+        return CreateView(context) != nullptr;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
+    CObject* object = context->m_pNewViewClass->CreateObject();
+    auto* view = dynamic_cast<CWnd*>(object);
+    if (!view) {
+        delete object;
+        return nullptr;
+    }
+    // A view deletes itself when its window goes, including when creation fails.
+    if (!view->CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 0, 0}, this, id, context))
+        return nullptr;
+    // The view has its own sunken edge; the frame drops its own.
+    if (GetWindowLongW(view->m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) {
+        SetWindowLongW(m_hWnd, GWL_EXSTYLE, GetWindowLongW(m_hWnd, GWL_EXSTYLE) & ~WS_EX_CLIENTEDGE);
+        SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return view;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
+    if (!m_pViewActive) {
+        if (auto* view = dynamic_cast<CView*>(FromHandlePermanent(GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))))
+            SetActiveView(view, FALSE);
+    }
+    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0);
+    if (makeVisible)
+        ActivateFrame();
+    if (doc)
+        doc->UpdateFrameCounts();
+    OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::ActivateFrame(int cmdShow) {
+    if (cmdShow == -1) {
+        CWinApp* app = AfxGetApp();
+        // The show state the process was started with applies the first time only.
+        if (app && app->m_pMainWnd == this && app->m_nCmdShow != -1) {
+            cmdShow = app->m_nCmdShow;
+            app->m_nCmdShow = -1;
+        } else if (!IsWindowVisible()) {
+            cmdShow = SW_SHOWNORMAL;
+        } else if (IsIconic(m_hWnd)) {
+            cmdShow = SW_RESTORE;
+        }
+    }
+    if (cmdShow != -1)
+        ShowWindow(cmdShow);
+    if (IsWindowVisible())
+        BringWindowToTop(m_hWnd);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
+    if (!m_hWnd || !(GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
+        return;
+    CDocument* doc = GetActiveDocument();
+    std::wstring title = m_strTitle;
+    if (addToTitle && doc) {
+        if (GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_PREFIXTITLE)
+            title = doc->GetTitle() + L" - " + m_strTitle;
+        else
+            title = m_strTitle + L" - " + doc->GetTitle();
+    }
+    if (GetWindowText() != title)
+        SetWindowText(title.c_str());
+}
+
+CDocument* CFrameWnd::GetActiveDocument() { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
+
+void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
+    CView* previous = m_pViewActive;
+    if (view == previous)
+        return;
+    m_pViewActive = view;
+    if (notify && previous)
+        previous->OnActivateView(FALSE, view, previous);
+    if (notify && view) {
+        view->OnActivateView(TRUE, view, previous);
+        ::SetFocus(view->m_hWnd);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout and control bars
+
+void CFrameWnd::RecalcLayout(BOOL) {
+    if (!m_hWnd || IsIconic(m_hWnd))
+        return;
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    HDWP positions = BeginDeferWindowPos(8);
+    auto place = [&positions](HWND hwnd, int x, int y, int width, int height) {
+        if (positions)
+            positions = DeferWindowPos(positions, hwnd, nullptr, x, y, std::max(width, 0), std::max(height, 0),
+                                       SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    // The edges first (top, then the status bar and bottom, then left and right), the view last.
+    const int width = client.right - client.left;
+    if (CDockBar* top = GetDockBar(AFX_IDW_DOCKBAR_TOP); top && top->HasVisibleBars()) {
+        SIZE size = top->CalcFixedLayout(TRUE, TRUE);
+        place(top->m_hWnd, client.left, client.top, width, size.cy);
+        client.top += size.cy;
+    } else if (top) {
+        place(top->m_hWnd, client.left, client.top, width, 0);
+    }
+    if (CControlBar* status = GetControlBar(AFX_IDW_STATUS_BAR); status && status->IsVisible()) {
+        SIZE size = status->CalcFixedLayout(TRUE, TRUE);
+        place(status->m_hWnd, client.left, client.bottom - size.cy, width, size.cy);
+        client.bottom -= size.cy;
+    }
+    if (CDockBar* bottom = GetDockBar(AFX_IDW_DOCKBAR_BOTTOM)) {
+        SIZE size = bottom->HasVisibleBars() ? bottom->CalcFixedLayout(TRUE, TRUE) : SIZE{0, 0};
+        place(bottom->m_hWnd, client.left, client.bottom - size.cy, width, size.cy);
+        client.bottom -= size.cy;
+    }
+    const int height = client.bottom - client.top;
+    if (CDockBar* left = GetDockBar(AFX_IDW_DOCKBAR_LEFT)) {
+        SIZE size = left->HasVisibleBars() ? left->CalcFixedLayout(TRUE, FALSE) : SIZE{0, 0};
+        place(left->m_hWnd, client.left, client.top, size.cx, height);
+        client.left += size.cx;
+    }
+    if (CDockBar* right = GetDockBar(AFX_IDW_DOCKBAR_RIGHT)) {
+        SIZE size = right->HasVisibleBars() ? right->CalcFixedLayout(TRUE, FALSE) : SIZE{0, 0};
+        place(right->m_hWnd, client.right - size.cx, client.top, size.cx, height);
+        client.right -= size.cx;
+    }
+    if (HWND pane = GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))
+        place(pane, client.left, client.top, client.right - client.left, client.bottom - client.top);
+    if (positions)
+        EndDeferWindowPos(positions);
+    for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
+        if (CDockBar* dock = GetDockBar(id))
+            dock->LayoutBars();
+    m_layoutPending = false;
+}
+
+void CFrameWnd::EnableDocking(DWORD dockStyle) {
+    struct Edge {
+        DWORD align;
+        UINT id;
+    };
+    for (Edge edge : {Edge{CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP}, Edge{CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
+                      Edge{CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT}, Edge{CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT}}) {
+        if (!(dockStyle & edge.align) || GetDockBar(edge.id))
+            continue;
+        auto* dock = new CDockBar; // deleted with its window (PostNcDestroy)
+        if (!dock->Create(this, edge.align, edge.id))
+            continue;
+    }
+    RecalcLayout();
+}
+
+CDockBar* CFrameWnd::GetDockBar(UINT dockBarId) const {
+    return dynamic_cast<CDockBar*>(FromHandlePermanent(GetDlgItem(m_hWnd, static_cast<int>(dockBarId))));
+}
+
+void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT*) {
+    if (dockBarId == 0) {
+        // The dock bar that matches the bar's own alignment.
+        DWORD style = bar->m_dwStyle;
+        dockBarId = (style & CBRS_ALIGN_TOP)      ? AFX_IDW_DOCKBAR_TOP
+                    : (style & CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM
+                    : (style & CBRS_ALIGN_LEFT)   ? AFX_IDW_DOCKBAR_LEFT
+                                                  : AFX_IDW_DOCKBAR_RIGHT;
+    }
+    CDockBar* dock = GetDockBar(dockBarId);
+    if (!dock)
+        return;
+    dock->DockBar(bar);
+    RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
+    bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    if (delay)
+        m_layoutPending = true;
+    else
+        RecalcLayout();
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT id) const {
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_hWnd && bar->GetDlgCtrlID() == id)
+            return bar;
+    return nullptr;
+}
+
+void CFrameWnd::AddControlBar(CControlBar* bar) { m_listControlBars.push_back(bar); }
+
+void CFrameWnd::RemoveControlBar(CControlBar* bar) { std::erase(m_listControlBars, bar); }
+
+BOOL CFrameWnd::OnBarCheck(UINT id) {
+    CControlBar* bar = GetControlBar(id);
+    if (!bar)
+        return FALSE;
+    ShowControlBar(bar, !bar->IsVisible(), FALSE);
+    return TRUE;
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* cmdUI) {
+    CControlBar* bar = GetControlBar(cmdUI->m_nID);
+    if (!bar) {
+        cmdUI->ContinueRouting();
+        return;
+    }
+    cmdUI->SetCheck(bar->IsVisible());
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* cmdUI) {
+    int key = cmdUI->m_nID == ID_INDICATOR_CAPS  ? VK_CAPITAL
+              : cmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK
+                                                 : VK_SCROLL;
+    cmdUI->Enable((GetKeyState(key) & 1) != 0);
+}
+
+void CFrameWnd::OnIdleUpdateCmdUI() {
+    if (m_layoutPending)
+        RecalcLayout();
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_hWnd && bar->IsVisible())
+            bar->OnUpdateCmdUI(this, TRUE);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Status-bar messages
+
+CWnd* CFrameWnd::GetMessageBar() const { return FromHandlePermanent(GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR)); }
+
+void CFrameWnd::SetMessageText(const wchar_t* text) {
+    if (auto* bar = dynamic_cast<CStatusBar*>(GetMessageBar()))
+        bar->SetPaneText(0, text ? text : L"");
+}
+
+void CFrameWnd::SetMessageText(UINT id) {
+    SetMessageText(id ? GetMessageString(id).c_str() : L"");
+    m_nIDLastMessage = id;
+    m_nIDTracking = id;
+}
+
+std::wstring CFrameWnd::GetMessageString(UINT id) const {
+    std::wstring text = AfxLoadString(id);
+    if (text.size() > kPromptBufferLength)
+        text.resize(kPromptBufferLength);
+    return text.substr(0, text.find(L'\n'));
+}
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+    UINT previous = m_nIDLastMessage;
+    if (lParam) {
+        SetMessageText(reinterpret_cast<const wchar_t*>(lParam));
+        m_nIDLastMessage = m_nIDTracking = 0;
+    } else {
+        SetMessageText(static_cast<UINT>(wParam));
+    }
+    return previous;
+}
+
+void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
+    if (flags == 0xFFFF && !menu) {
+        // The menu closed: back to the idle text.
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+        return;
+    }
+    if (flags & (MF_SEPARATOR | MF_POPUP)) {
+        m_nIDTracking = 0;
+    } else if (item >= 0xF000 && item < 0xF1F0) {
+        m_nIDTracking = (item == SC_CLOSE && m_bInPrintPreview) ? AFX_IDS_PREVIEW_CLOSE
+                                                                 : AFX_IDS_SCFIRST + (item - 0xF000) / 16;
+    } else {
+        m_nIDTracking = item;
+    }
+}
+
+BOOL CFrameWnd::OnToolTipText(NMHDR* header, LRESULT* result) {
+    auto* info = reinterpret_cast<NMTTDISPINFOW*>(header);
+    UINT id = static_cast<UINT>(header->idFrom);
+    if (info->uFlags & TTF_IDISHWND)
+        id = static_cast<UINT>(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom)));
+    info->szText[0] = L'\0';
+    info->lpszText = info->szText;
+    if (id != 0) {
+        std::wstring text = AfxLoadString(id);
+        if (text.size() > kPromptBufferLength)
+            text.resize(kPromptBufferLength);
+        std::size_t newline = text.find(L'\n');
+        if (newline != std::wstring::npos) {
+            std::wstring tip = text.substr(newline + 1);
+            tip = tip.substr(0, tip.find(L'\n'));
+            tip.resize(std::min(tip.size(), kTooltipLength));
+            tip.copy(info->szText, tip.size());
+            info->szText[tip.size()] = L'\0';
+        }
+    }
+    *result = 0;
+    SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
+    return TRUE;
+}
+
+void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL isWindowMenu) {
+    if (isWindowMenu)
+        return;
+    CCmdUI state;
+    state.m_pMenu = popup;
+    state.m_nIndexMax = static_cast<UINT>(GetMenuItemCount(popup));
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        UINT id = GetMenuItemID(popup, static_cast<int>(state.m_nIndex));
+        if (id == 0)
+            continue; // separator
+        if (id == static_cast<UINT>(-1)) {
+            // An item that opens a submenu follows the submenu's first item; no automatic disabling.
+            HMENU submenu = GetSubMenu(popup, static_cast<int>(state.m_nIndex));
+            UINT first = submenu ? GetMenuItemID(submenu, 0) : 0;
+            if (first == 0 || first == static_cast<UINT>(-1))
+                continue;
+            state.m_pSubMenu = submenu;
+            state.m_nID = first;
+            state.DoUpdate(this, FALSE);
+        } else {
+            state.m_pSubMenu = nullptr;
+            state.m_nID = id;
+            state.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
+        }
+        // An update handler may have replaced its item by several.
+        state.m_nIndexMax = static_cast<UINT>(GetMenuItemCount(popup));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands and messages
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
+    if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable)
+        return TranslateAcceleratorW(m_hWnd, m_hAccelTable, msg);
+    return FALSE;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+    // The route: the active view (and its document), then the frame, then the application.
+    if (m_pViewActive && m_pViewActive->OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    UINT id = LOWORD(wParam);
+    UINT code = HIWORD(wParam);
+    if (lParam == 0 && code <= 1 && id != 0) {
+        // Menu items and accelerators: a command disabled at this moment runs nothing.
+        CTestCmdUI state;
+        state.m_nID = id;
+        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled)
+            return TRUE;
+    }
+    return CWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CFrameWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->code == TTN_GETDISPINFOW)
+        return OnToolTipText(header, result);
+    if (header->code == TBN_HOTITEMCHANGE) {
+        // The fly-by prompt of the button under the pointer, and the idle text once it leaves.
+        auto* hot = reinterpret_cast<NMTBHOTITEM*>(lParam);
+        CControlBar* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(header->hwndFrom));
+        if (bar && (bar->m_dwStyle & CBRS_FLYBY)) {
+            if ((hot->dwFlags & HICF_LEAVING) || hot->idNew == 0)
+                SetMessageText(AFX_IDS_IDLEMESSAGE);
+            else
+                SetMessageText(static_cast<UINT>(hot->idNew));
+        }
+        *result = 0;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITMENUPOPUP:
+        OnInitMenuPopup(reinterpret_cast<HMENU>(wParam), LOWORD(lParam), HIWORD(lParam));
+        return 0;
+    case WM_MENUSELECT:
+        OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_ENTERIDLE:
+        // The prompt of the highlighted item appears once the menu has nothing else to do.
+        if (wParam == MSGF_MENU && m_nIDTracking != m_nIDLastMessage)
+            SetMessageText(m_nIDTracking);
+        return 0;
+    case WM_SETMESSAGESTRING:
+        return OnSetMessageString(wParam, lParam);
+    case WM_SIZE:
+        CWnd::WindowProc(message, wParam, lParam);
+        if (wParam != SIZE_MINIMIZED)
+            RecalcLayout();
+        return 0;
+    case WM_SETFOCUS:
+        if (m_pViewActive && m_pViewActive->m_hWnd) {
+            ::SetFocus(m_pViewActive->m_hWnd);
+            return 0;
+        }
+        break;
+    case WM_CLOSE: {
+        CDocument* doc = GetActiveDocument();
+        if (doc && !doc->CanCloseFrame(this))
+            return 0;
+        DestroyWindow();
+        return 0;
+    }
+    case WM_DESTROY: {
+        CWinApp* app = AfxGetApp();
+        if (app && app->m_pMainWnd == this)
+            PostQuitMessage(0);
+        break;
+    }
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        SendMessageToDescendants(message, wParam, lParam, FALSE);
+        RecalcLayout();
+        break;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CFrameWnd::PostNcDestroy() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this)
+        app->m_pMainWnd = nullptr;
+    delete this;
+}

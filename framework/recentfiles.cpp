@@ -1,0 +1,143 @@
+#include "recentfiles.h"
+#include "cmdtarget.h"
+#include "winapp.h"
+
+#include <cstdio>
+
+namespace {
+bool SamePath(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+std::wstring EntryName(const std::wstring& format, int number) {
+    wchar_t name[64];
+    std::swprintf(name, 64, format.c_str(), number);
+    return name;
+}
+} // namespace
+
+CRecentFileList::CRecentFileList(UINT start, const wchar_t* section, const wchar_t* entryFormat, int size,
+                                 int maxDisplayLength)
+    : m_nStart(start), m_strSectionName(section), m_strEntryFormat(entryFormat), m_nMaxDisplayLength(maxDisplayLength),
+      m_arrNames(static_cast<std::size_t>(size)) {}
+
+bool CRecentFileList::IsEmpty() const { return m_arrNames.empty() || m_arrNames.front().empty(); }
+
+void CRecentFileList::Add(const wchar_t* path) {
+    if (!path || !*path || m_arrNames.empty())
+        return;
+    std::wstring name = path;
+    std::size_t at = 0;
+    while (at + 1 < m_arrNames.size() && !SamePath(m_arrNames[at], name))
+        ++at;
+    // Shift the entries above the old position (or the last one) down by one.
+    for (; at > 0; --at)
+        m_arrNames[at] = m_arrNames[at - 1];
+    m_arrNames[0] = name;
+}
+
+void CRecentFileList::Remove(int index) {
+    if (index < 0 || index >= GetSize())
+        return;
+    m_arrNames.erase(m_arrNames.begin() + index);
+    m_arrNames.emplace_back();
+}
+
+void CRecentFileList::ReadList() {
+    CWinApp* app = AfxGetApp();
+    std::size_t filled = 0;
+    for (int i = 0; i < GetSize(); ++i) {
+        std::wstring name = app->GetProfileString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str());
+        // Only sensible absolute paths are taken from the registry.
+        if (name.empty() || name.size() >= 32768)
+            continue;
+        m_arrNames[filled++] = name;
+    }
+}
+
+void CRecentFileList::WriteList() {
+    CWinApp* app = AfxGetApp();
+    HKEY appKey = app->GetAppRegistryKey();
+    if (!appKey)
+        return;
+    // The section is rewritten from scratch, and left out entirely when the list is empty.
+    RegDeleteTreeW(appKey, m_strSectionName.c_str());
+    RegDeleteKeyW(appKey, m_strSectionName.c_str());
+    RegCloseKey(appKey);
+    for (int i = 0; i < GetSize(); ++i) {
+        if (m_arrNames[static_cast<std::size_t>(i)].empty())
+            continue;
+        app->WriteProfileString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str(),
+                                m_arrNames[static_cast<std::size_t>(i)].c_str());
+    }
+}
+
+std::wstring AfxAbbreviatePath(const std::wstring& path, int maxLength) {
+    const std::size_t limit = static_cast<std::size_t>(maxLength);
+    if (path.size() <= limit)
+        return path;
+    std::size_t nameStart = path.find_last_of(L"\\/");
+    std::wstring name = nameStart == std::wstring::npos ? path : path.substr(nameStart + 1);
+    if (name.size() >= limit || nameStart == std::wstring::npos)
+        return name.size() > limit ? name.substr(0, limit) : name;
+    // Keep the root ("C:\" or "\\server\") and as many trailing folders as fit.
+    std::size_t rootEnd = path.find_first_of(L"\\/", path.rfind(L':') == 1 ? 2 : 0);
+    std::wstring root = rootEnd == std::wstring::npos ? L"" : path.substr(0, rootEnd + 1);
+    std::wstring tail = path.substr(nameStart);
+    for (std::size_t cut = rootEnd + 1; cut < nameStart; ++cut) {
+        if (path[cut] != L'\\' && path[cut] != L'/')
+            continue;
+        std::wstring candidate = root + L"..." + path.substr(cut);
+        if (candidate.size() <= limit)
+            return candidate;
+    }
+    std::wstring shortest = root + L"..." + tail;
+    return shortest.size() <= limit ? shortest : name;
+}
+
+std::wstring CRecentFileList::GetDisplayName(int index) const {
+    return AfxAbbreviatePath(m_arrNames[static_cast<std::size_t>(index)], m_nMaxDisplayLength);
+}
+
+void CRecentFileList::UpdateMenu(CCmdUI* cmdUI) {
+    HMENU menu = cmdUI->m_pMenu;
+    if (!menu) {
+        cmdUI->Enable(!IsEmpty());
+        return;
+    }
+    if (m_strOriginal.empty()) {
+        wchar_t text[256] = L"";
+        GetMenuStringW(menu, cmdUI->m_nIndex, text, 255, MF_BYPOSITION);
+        m_strOriginal = text;
+    }
+    if (IsEmpty()) {
+        for (int i = 1; i < GetSize(); ++i)
+            DeleteMenu(menu, m_nStart + static_cast<UINT>(i), MF_BYCOMMAND);
+        cmdUI->SetText(m_strOriginal.c_str());
+        cmdUI->Enable(FALSE);
+        return;
+    }
+    // Remove the items this list put there last time (the placeholder's position holds the first).
+    for (int i = 0; i < GetSize(); ++i)
+        DeleteMenu(menu, m_nStart + static_cast<UINT>(i), MF_BYCOMMAND);
+    UINT position = cmdUI->m_nIndex;
+    int added = 0;
+    for (int i = 0; i < GetSize(); ++i) {
+        if (m_arrNames[static_cast<std::size_t>(i)].empty())
+            break;
+        std::wstring label = L"&" + std::to_wstring(i + 1) + L" ";
+        // An ampersand in a path would otherwise become a mnemonic.
+        for (wchar_t c : GetDisplayName(i)) {
+            label += c;
+            if (c == L'&')
+                label += L'&';
+        }
+        InsertMenuW(menu, position + static_cast<UINT>(added), MF_BYPOSITION | MF_STRING,
+                    m_nStart + static_cast<UINT>(i), label.c_str());
+        ++added;
+    }
+    cmdUI->m_nIndex = position + static_cast<UINT>(added) - 1;
+    cmdUI->m_nIndexMax = static_cast<UINT>(GetMenuItemCount(menu));
+    cmdUI->m_bEnableChanged = true;
+}

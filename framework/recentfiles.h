@@ -1,0 +1,41 @@
+// The recent-file list: the last documents opened or saved, shown in the File menu and kept in
+// the registry.
+#pragma once
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+class CCmdUI;
+
+class CRecentFileList {
+public:
+    CRecentFileList(UINT start, const wchar_t* section, const wchar_t* entryFormat, int size, int maxDisplayLength = 30);
+
+    int GetSize() const { return static_cast<int>(m_arrNames.size()); }
+    const std::wstring& operator[](int index) const { return m_arrNames[static_cast<std::size_t>(index)]; }
+    bool IsEmpty() const;
+    // Puts the path first; a path already in the list moves up instead of appearing twice.
+    void Add(const wchar_t* path);
+    void Remove(int index);
+    void ReadList();
+    void WriteList();
+    // Replaces the menu item of the command by one item per entry, or shows the placeholder
+    // disabled when the list is empty.
+    void UpdateMenu(CCmdUI* cmdUI);
+    // The label of an entry in the menu, without its number.
+    std::wstring GetDisplayName(int index) const;
+
+    UINT m_nStart;
+    std::wstring m_strSectionName;
+    std::wstring m_strEntryFormat;
+    int m_nMaxDisplayLength;
+    std::wstring m_strOriginal; // the placeholder's own text
+
+private:
+    std::vector<std::wstring> m_arrNames;
+};
+
+// Shortens a path for a menu: drops folders from the middle ("C:\...\name"), and keeps only the
+// file name when even that is too long.
+std::wstring AfxAbbreviatePath(const std::wstring& path, int maxLength);

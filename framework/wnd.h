@@ -1,0 +1,131 @@
+// Windows as C++ objects: CWnd owns an HWND and turns its messages into virtual calls and
+// command-table lookups; CDialog runs a modal dialog from a template.
+#pragma once
+
+#include "cmdtarget.h"
+
+#include <string>
+
+// Private messages between the framework's windows.
+constexpr UINT WM_SETMESSAGESTRING = 0x0362; // wParam: string number, or lParam: text
+constexpr UINT WM_IDLEUPDATECMDUI = 0x0363;  // wParam: disable commands without handler
+constexpr UINT WM_INITIALUPDATE = 0x0364;    // sent to a view once its frame is ready
+constexpr UINT WM_RECALCPARENT = 0x0368;     // a child asks its frame to lay out again
+
+class CDataExchange {
+public:
+    bool m_bSaveAndValidate = false;
+};
+
+class CWnd : public CCmdTarget {
+public:
+    HWND m_hWnd = nullptr;
+
+    CWnd() = default;
+    ~CWnd() override;
+
+    static const CRuntimeClass classCWnd;
+    const CRuntimeClass* GetRuntimeClass() const override;
+    const MessageMap* GetMessageMap() const override;
+    static const MessageMap* ThisMessageMap();
+
+    // The object attached to a window made or subclassed by the framework, or null.
+    static CWnd* FromHandlePermanent(HWND hwnd);
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    virtual BOOL PreCreateWindow(CREATESTRUCTW& cs);
+    BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style, const RECT& rect,
+                  CWnd* parent, UINT id, void* param = nullptr);
+    // For top-level windows: the position may be CW_USEDEFAULT and idOrMenu is the menu.
+    BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style, int x, int y,
+                  int width, int height, HWND parent, UINT_PTR idOrMenu, void* param);
+    virtual BOOL DestroyWindow();
+    // Attaches this object to an existing window and routes its messages through this object.
+    BOOL SubclassWindow(HWND hwnd);
+
+    virtual BOOL PreTranslateMessage(MSG* msg);
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual void PostNcDestroy();
+    virtual void DoDataExchange(CDataExchange* dx);
+    BOOL UpdateData(BOOL saveAndValidate = TRUE);
+
+    // Small conveniences over the API.
+    BOOL ShowWindow(int cmdShow) { return ::ShowWindow(m_hWnd, cmdShow); }
+    BOOL UpdateWindow() { return ::UpdateWindow(m_hWnd); }
+    BOOL IsWindowVisible() const { return ::IsWindowVisible(m_hWnd); }
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::SendMessageW(m_hWnd, message, wParam, lParam);
+    }
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const {
+        return ::PostMessageW(m_hWnd, message, wParam, lParam);
+    }
+    UINT GetDlgCtrlID() const { return static_cast<UINT>(::GetDlgCtrlID(m_hWnd)); }
+    std::wstring GetWindowText() const;
+    void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
+    class CFrameWnd* GetParentFrame() const;
+    CWnd* GetOwner() const;
+    void SetOwner(CWnd* owner) { m_pOwner = owner; }
+    void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL onlyPermanent = TRUE);
+    void CenterWindow(HWND alternateOwner = nullptr);
+
+protected:
+    // The window procedure the window had before the framework attached to it.
+    WNDPROC m_pfnSuper = nullptr;
+    CWnd* m_pOwner = nullptr;
+
+    // Runs the message-table entry for a window message, if there is one.
+    bool DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+    friend LRESULT CALLBACK AfxCbtHook(int, WPARAM, LPARAM);
+    void Attach(HWND hwnd);
+    HWND Detach();
+};
+
+// The window procedure of every window the framework makes or subclasses.
+LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Registers (once) and returns the name of the framework's class for frames and views:
+// double clicks, redraw on resize, the given icon and background.
+const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon);
+// The class name used for frame windows and views.
+const wchar_t* AfxFrameOrViewClassName();
+
+class CDialog : public CWnd {
+public:
+    CDialog(UINT templateId, CWnd* parent = nullptr);
+
+    static const CRuntimeClass classCDialog;
+    const CRuntimeClass* GetRuntimeClass() const override;
+    const MessageMap* GetMessageMap() const override;
+    static const MessageMap* ThisMessageMap();
+
+    // Runs the dialog modally with the main window (or the given parent) as owner; returns the
+    // end code, or -1 when the dialog cannot be created.
+    virtual INT_PTR DoModal();
+    virtual BOOL OnInitDialog();
+    void EndDialog(int result);
+
+    virtual void OnOK();
+    virtual void OnCancel();
+
+    UINT m_nIDTemplate;
+
+protected:
+    CWnd* m_pParentWnd;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
+};
+
+// The number of the command being carried out (the last one a window received).
+UINT AfxGetCurrentCommandId();
+
+// Loads a string resource as a wide string; empty when it does not exist.
+std::wstring AfxLoadString(UINT id);
+bool AfxLoadString(UINT id, std::wstring& text);
+// Replaces %1 in the string resource by the argument.
+std::wstring AfxFormatString1(UINT id, const wchar_t* argument);
