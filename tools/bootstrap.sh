@@ -5,7 +5,9 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-i686-dev
-  wine wine32:i386 wine64 xvfb xdotool x11-utils imagemagick googletest python3
+  # 64-bit target: kernels booted without IA-32 emulation cannot run 32-bit Wine.
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
+  wine wine32:i386 wine64 fonts-wine xvfb xdotool x11-utils imagemagick googletest python3
 )
 
 missing=()

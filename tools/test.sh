@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds Debug and Release with their tests,
+# and runs every CTest test under Wine on a private Xvfb display.
+# Usage: tools/test.sh [extra ctest args, e.g. -R Startup]
+# Environment: ZEL_TOOLCHAIN (toolchain file), ZEL_BUILD_ROOT (default build), ZEL_WINEPREFIX.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+start=$SECONDS
+
+"$root/tools/bootstrap.sh"
+
+# 32-bit Windows programs need the 32-bit Wine loader, which a kernel without IA-32
+# emulation cannot start; there the 64-bit build is tested instead.
+if [ -z "${ZEL_TOOLCHAIN:-}" ]; then
+  if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+    ZEL_TOOLCHAIN=$root/cmake/mingw-i686.cmake
+  else
+    ZEL_TOOLCHAIN=$root/cmake/mingw-x86_64.cmake
+    echo "test.sh: this machine cannot run 32-bit code; building and testing for x86_64" >&2
+  fi
+fi
+build_root=${ZEL_BUILD_ROOT:-$root/build}
+export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$build_root/wineprefix}
+
+configure_and_build() {
+  local dir=$1 type=$2
+  # A build tree made with another toolchain cannot be switched in place.
+  if [ -f "$dir/CMakeCache.txt" ] &&
+     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$ZEL_TOOLCHAIN" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ZEL_TOOLCHAIN" \
+    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=ON >/dev/null
+  cmake --build "$dir"
+}
+configure_and_build "$build_root/debug" Debug
+configure_and_build "$build_root/release" Release
+echo "test.sh: built in $((SECONDS - start)) s" >&2
+
+"$root/tools/wine-prefix.sh"
+
+xvfb_pid="" keeper_pid="" tmp=$(mktemp -d)
+teardown() {
+  set +e
+  # The prefix's server ends every Windows process of the run; -w waits until it is gone.
+  if [ -n "$keeper_pid" ]; then
+    wineserver -k 2>/dev/null
+    timeout 30 wineserver -w 2>/dev/null
+    kill "$keeper_pid" 2>/dev/null
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap teardown EXIT
+trap 'exit 130' INT TERM
+
+# Xvfb picks a free display number itself and writes it to fd 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "test.sh: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp/display")"
+
+# A persistent server and one idle Windows process, started with stdio detached from
+# CTest: Wine's helper processes inherit the first process's stdio, and CTest would wait
+# on those pipes (seconds per test) or hang.
+export WINEPREFIX=$ZEL_WINEPREFIX
+wineserver -p </dev/null >/dev/null 2>&1
+# cmd.exe waits forever on a pipe that nobody writes to.
+mkfifo "$tmp/idle"
+"$root/tools/wine-run.sh" cmd.exe <>"$tmp/idle" >/dev/null 2>&1 &
+keeper_pid=$!
+
+status=0
+for dir in "$build_root/debug" "$build_root/release"; do
+  echo "=== ctest in $dir"
+  ctest --test-dir "$dir" --output-on-failure -j2 --timeout 120 "$@" </dev/null || status=1
+done
+echo "test.sh: finished in $((SECONDS - start)) s" >&2
+exit $status
