@@ -1,0 +1,163 @@
+#include "support.h"
+
+#include "framework.h"
+#include "zel.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace zeltest {
+
+const wchar_t* const kCompanyKey = L"software\\Applications locales générées par AppWizard";
+const wchar_t* const kAppKey = L"software\\Applications locales générées par AppWizard\\Zel";
+
+void DeleteAppKey() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kAppKey);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kAppKey);
+    RegDeleteKeyW(HKEY_CURRENT_USER, kCompanyKey); // only when nothing else is left in it
+}
+
+bool KeyExists(const wchar_t* path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+namespace {
+std::wstring TextOf(HWND hwnd) {
+    wchar_t text[1024] = L"";
+    GetWindowTextW(hwnd, text, 1024);
+    return text;
+}
+
+struct Search {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialogs(HWND hwnd, LPARAM lParam) {
+    auto* search = reinterpret_cast<Search*>(lParam);
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    wchar_t className[64] = L"";
+    GetClassNameW(hwnd, className, 64);
+    if (process == search->process && wcscmp(className, L"#32770") == 0 && IsWindowVisible(hwnd))
+        search->found.push_back(hwnd);
+    return TRUE;
+}
+} // namespace
+
+BoxWatcher::BoxWatcher(int answer) : m_answer(answer), m_thread([this] { Run(); }) {}
+
+BoxWatcher::~BoxWatcher() {
+    m_stop = true;
+    m_thread.join();
+}
+
+std::vector<SeenBox> BoxWatcher::Seen() {
+    std::lock_guard lock(m_mutex);
+    return m_seen;
+}
+
+void BoxWatcher::Run() {
+    HICON exclamation = LoadIconW(nullptr, IDI_EXCLAMATION);
+    while (!m_stop) {
+        Search search{GetCurrentProcessId(), {}};
+        EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&search));
+        for (HWND box : search.found) {
+            if (std::find(m_answered.begin(), m_answered.end(), box) != m_answered.end())
+                continue;
+            SeenBox seen;
+            seen.caption = TextOf(box);
+            seen.text = TextOf(GetDlgItem(box, 0xFFFF));
+            for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+                    reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0)) == exclamation)
+                    seen.exclamationIcon = true;
+            }
+            HWND owner = GetWindow(box, GW_OWNER);
+            seen.ownerDisabled = owner && !IsWindowEnabled(owner);
+            {
+                std::lock_guard lock(m_mutex);
+                m_seen.push_back(seen);
+            }
+            m_answered.push_back(box);
+            PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(m_answer), 0);
+        }
+        Sleep(30);
+    }
+}
+
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!AfxGetApp()->PreTranslateMessage(&msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    AfxGetApp()->OnIdle(0);
+}
+
+bool StartZel() {
+    theApp.SetStartupState(GetModuleHandleW(nullptr), L"", SW_SHOWNORMAL);
+    if (!theApp.InitInstance())
+        return false;
+    PumpMessages();
+    return true;
+}
+
+int StopZel() {
+    if (CWnd* main = AfxGetMainWnd())
+        main->SendMessage(WM_CLOSE);
+    PumpMessages();
+    MSG msg;
+    // The quit message ends the loop; its code is the exit code.
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (msg.message == WM_QUIT)
+            theApp.m_msgCur = msg;
+    return theApp.ExitInstance();
+}
+
+ScratchFolder::ScratchFolder() {
+    wchar_t base[MAX_PATH] = L"";
+    GetTempPathW(MAX_PATH, base);
+    static int counter = 0;
+    m_path = std::wstring(base) + L"zeltest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+             std::to_wstring(++counter);
+    CreateDirectoryW(m_path.c_str(), nullptr);
+}
+
+ScratchFolder::~ScratchFolder() {
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((m_path + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring path = m_path + L"\\" + found.cFileName;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW(path.c_str());
+            else if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+                RemoveDirectoryW(path.c_str());
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryW(m_path.c_str());
+}
+
+std::wstring ReadFileBytes(const std::wstring& path, bool* exists) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    if (exists)
+        *exists = file.good();
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return std::wstring(bytes.begin(), bytes.end());
+}
+
+void WriteFileBytes(const std::wstring& path, const std::string& bytes) {
+    std::ofstream file(path.c_str(), std::ios::binary | std::ios::trunc);
+    file << bytes;
+}
+
+} // namespace zeltest

@@ -1,0 +1,74 @@
+// Helpers for in-process tests: the program started inside the test process, message boxes
+// answered from another thread, the program's registry key, scratch folders.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zeltest {
+
+// The program's registry key under HKCU, as the program names it.
+extern const wchar_t* const kCompanyKey; // software\Applications locales générées par AppWizard
+extern const wchar_t* const kAppKey;     // ...\Zel
+
+void DeleteAppKey();
+bool KeyExists(const wchar_t* path);
+
+// A message box (or any dialog) of this process, as the watcher saw it.
+struct SeenBox {
+    std::wstring caption;
+    std::wstring text;
+    bool exclamationIcon = false;
+    bool ownerDisabled = false; // the owner window was disabled while the box was up
+};
+
+// Watches for dialogs of this process from a thread of its own and answers each with the given
+// command (IDOK by default) once it is visible.
+class BoxWatcher {
+public:
+    explicit BoxWatcher(int answer = IDOK);
+    ~BoxWatcher();
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+    std::vector<SeenBox> Seen();
+
+private:
+    void Run();
+    int m_answer;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::vector<SeenBox> m_seen;
+    std::vector<HWND> m_answered;
+    std::thread m_thread;
+};
+
+// Processes the messages waiting for this thread, then runs one idle round of the program.
+void PumpMessages();
+
+// Starts the program inside the test process as a plain start would (no command-line document).
+// The test process's own arguments are all switches, which the program ignores.
+bool StartZel();
+// Closes the main window and runs the program's exit step; returns its exit code.
+int StopZel();
+
+// A fresh folder under the system's temporary folder, removed with its files at the end.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    std::wstring Path(const wchar_t* name) const { return m_path + L"\\" + name; }
+    const std::wstring& Path() const { return m_path; }
+
+private:
+    std::wstring m_path;
+};
+
+std::wstring ReadFileBytes(const std::wstring& path, bool* exists = nullptr);
+void WriteFileBytes(const std::wstring& path, const std::string& bytes);
+
+} // namespace zeltest
