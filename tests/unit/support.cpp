@@ -49,7 +49,10 @@ BOOL CALLBACK CollectDialogs(HWND hwnd, LPARAM lParam) {
 }
 } // namespace
 
-BoxWatcher::BoxWatcher(int answer) : m_answer(answer), m_thread([this] { Run(); }) {}
+BoxWatcher::BoxWatcher(int answer)
+    : BoxWatcher([answer](HWND box) { PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(answer), 0); }) {}
+
+BoxWatcher::BoxWatcher(std::function<void(HWND)> answer) : m_answer(std::move(answer)), m_thread([this] { Run(); }) {}
 
 BoxWatcher::~BoxWatcher() {
     m_stop = true;
@@ -78,13 +81,17 @@ void BoxWatcher::Run() {
                     seen.exclamationIcon = true;
             }
             HWND owner = GetWindow(box, GW_OWNER);
+            seen.owner = owner;
             seen.ownerDisabled = owner && !IsWindowEnabled(owner);
+            GetWindowRect(box, &seen.rect);
+            if (owner)
+                GetWindowRect(owner, &seen.ownerRect);
             {
                 std::lock_guard lock(m_mutex);
                 m_seen.push_back(seen);
             }
             m_answered.push_back(box);
-            PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(m_answer), 0);
+            m_answer(box);
         }
         Sleep(30);
     }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,13 +26,17 @@ struct SeenBox {
     std::wstring text;
     bool exclamationIcon = false;
     bool ownerDisabled = false; // the owner window was disabled while the box was up
+    HWND owner = nullptr;
+    RECT rect{};      // the box's window rectangle
+    RECT ownerRect{}; // its owner's
 };
 
-// Watches for dialogs of this process from a thread of its own and answers each with the given
-// command (IDOK by default) once it is visible.
+// Watches for dialogs of this process from a thread of its own and answers each once it is
+// visible: with the given command (IDOK by default), or by calling the given function.
 class BoxWatcher {
 public:
     explicit BoxWatcher(int answer = IDOK);
+    explicit BoxWatcher(std::function<void(HWND)> answer);
     ~BoxWatcher();
     BoxWatcher(const BoxWatcher&) = delete;
     BoxWatcher& operator=(const BoxWatcher&) = delete;
@@ -39,7 +44,7 @@ public:
 
 private:
     void Run();
-    int m_answer;
+    std::function<void(HWND)> m_answer;
     std::atomic<bool> m_stop{false};
     std::mutex m_mutex;
     std::vector<SeenBox> m_seen;
