@@ -13,6 +13,19 @@ namespace {
 
 constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
 
+const wchar_t* predefined_class(WORD ordinal) {
+    switch (ordinal) {
+    case kButton:
+        return L"Button";
+    case kEdit:
+        return L"Edit";
+    case kStatic:
+        return L"Static";
+    default:
+        return L"?";
+    }
+}
+
 struct ExpectedControl {
     const char* what;
     std::uint32_t id;
@@ -75,10 +88,13 @@ void check_dialog(const ExpectedDialog& d) {
         EXPECT_EQ(r.u32(), c.id) << "identifier";
         NameOrOrdinal cls = read_name_or_ordinal(r);
         if (c.class_ordinal) {
-            EXPECT_TRUE(cls.is_ordinal && cls.ordinal == c.class_ordinal)
-                << "class: expected ordinal 0x" << std::hex << c.class_ordinal << ", got "
-                << (cls.is_ordinal ? "ordinal 0x" + std::to_string(cls.ordinal)
-                                   : "\"" + utf8(cls.name) + "\"");
+            // A predefined class, stored as its ordinal or (as windres does) by name.
+            const bool same = cls.is_ordinal
+                                  ? cls.ordinal == c.class_ordinal
+                                  : _wcsicmp(cls.name.c_str(), predefined_class(c.class_ordinal)) == 0;
+            EXPECT_TRUE(same) << "class: expected " << utf8(predefined_class(c.class_ordinal)) << ", got "
+                              << (cls.is_ordinal ? "ordinal " + std::to_string(cls.ordinal)
+                                                 : "\"" + utf8(cls.name) + "\"");
         } else {
             EXPECT_FALSE(cls.is_ordinal) << "class stored as an ordinal";
             EXPECT_EQ(cls.name, c.class_name) << "class name";
@@ -105,21 +121,22 @@ void check_dialog(const ExpectedDialog& d) {
         << "data after the last control";
 }
 
-}  // namespace
+} // namespace
 
 TEST(Dialog, AboutBox100) {
     check_dialog({
         100,
-        0x80C800C8,  // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS
-        235, 55,
+        0x80C800C8, // WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_FIXEDSYS
+        235,
+        55,
         L"À propos de Zel",
         0,
         {
             {"icon", 0xFFFFFFFF, kStatic, nullptr, WORD{128}, nullptr, 11, 17, 20, 20, 0x50000003},
-            {"version line", 0xFFFFFFFF, kStatic, nullptr, std::nullopt,
-             L"Zel version\u00A01.0", 40, 10, 119, 8, 0x50020080},
-            {"copyright line", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, nullptr,
-             40, 25, 119, 8, 0x50020000},
+            {"version line", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, L"Zel version\u00A01.0", 40, 10, 119,
+             8, 0x50020080},
+            {"copyright line", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, nullptr, 40, 25, 119, 8,
+             0x50020000},
             {"OK", 1, kButton, nullptr, std::nullopt, L"OK", 178, 7, 50, 16, 0x50030001},
         },
     });
@@ -129,18 +146,16 @@ TEST(Dialog, Thickness130) {
     check_dialog({
         130,
         0x80C800C8,
-        276, 97,
+        276,
+        97,
         L"Dialog",
         400,
         {
             {"OK", 1, kButton, nullptr, std::nullopt, L"OK", 219, 7, 50, 14, 0x50010001},
-            {"Annuler", 2, kButton, nullptr, std::nullopt, L"Annuler", 219, 24, 50, 14,
-             0x50010000},
-            {"label", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, L"Epaisseur", 30, 25, 32, 8,
-             0x50020000},
+            {"Annuler", 2, kButton, nullptr, std::nullopt, L"Annuler", 219, 24, 50, 14, 0x50010000},
+            {"label", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, L"Epaisseur", 30, 25, 32, 8, 0x50020000},
             {"edit field", 1000, kEdit, nullptr, std::nullopt, L"", 62, 22, 66, 12, 0x50810080},
-            {"slider", 1001, 0, L"msctls_trackbar32", std::nullopt, L"", 69, 43, 58, 6,
-             0x50010018},
+            {"slider", 1001, 0, L"msctls_trackbar32", std::nullopt, L"", 69, 43, 58, 6, 0x50010018},
         },
     });
 }

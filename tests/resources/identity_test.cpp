@@ -13,12 +13,12 @@ using namespace zel_test;
 namespace icon_cases {
 
 struct IconImage {
-    int width;  // also the height
+    int width; // also the height
     int bits;
     int colour_count;
     std::uint32_t bytes;
     WORD icon_number;
-    std::uint32_t size_field;  // image-size field of the BITMAPINFOHEADER
+    std::uint32_t size_field; // image-size field of the BITMAPINFOHEADER
 };
 
 // Main icon, group 128: nine images in this order.
@@ -40,7 +40,7 @@ constexpr std::array<IconImage, 2> kDocumentIcon = {{
     {16, 4, 16, 296, 11, 192},
 }};
 
-}  // namespace icon_cases
+} // namespace icon_cases
 
 using icon_cases::IconImage;
 using icon_cases::kDocumentIcon;
@@ -48,10 +48,11 @@ using icon_cases::kMainIcon;
 
 namespace {
 
-std::uint32_t row_bytes(int width, int bits) { return (width * bits + 31) / 32 * 4; }
+std::uint32_t row_bytes(int width, int bits) {
+    return (width * bits + 31) / 32 * 4;
+}
 
-template <std::size_t N>
-void check_icon_group(WORD group, const std::array<IconImage, N>& expected) {
+template <std::size_t N> void check_icon_group(WORD group, const std::array<IconImage, N>& expected) {
     auto data = load_resource(RT_GROUP_ICON, group);
     ASSERT_TRUE(data) << "icon group " << group << " (French) is missing";
     ASSERT_EQ(data->size(), 6 + 14 * N) << "icon group " << group << " size";
@@ -79,8 +80,7 @@ void check_icon_image(const IconImage& e) {
     ASSERT_TRUE(data) << "icon " << e.icon_number << " (French) is missing";
     ASSERT_GE(data->size(), 8u);
     static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G'};
-    EXPECT_FALSE(std::equal(std::begin(kPng), std::end(kPng), data->begin()))
-        << "stored as PNG";
+    EXPECT_FALSE(std::equal(std::begin(kPng), std::end(kPng), data->begin())) << "stored as PNG";
     ASSERT_EQ(data->size(), e.bytes) << "byte count";
 
     const std::uint32_t palette = e.bits == 4 ? 16 * 4 : e.bits == 8 ? 256 * 4 : 0;
@@ -109,13 +109,17 @@ std::string icon_case_name(const testing::TestParamInfo<IconImage>& info) {
            std::to_string(e.width) + "_" + std::to_string(e.bits) + "bpp";
 }
 
-}  // namespace
+} // namespace
 
 class IconImageTest : public testing::TestWithParam<IconImage> {};
 
-TEST(IconGroup, MainIcon128) { check_icon_group(128, kMainIcon); }
+TEST(IconGroup, MainIcon128) {
+    check_icon_group(128, kMainIcon);
+}
 
-TEST(IconGroup, DocumentIcon129) { check_icon_group(129, kDocumentIcon); }
+TEST(IconGroup, DocumentIcon129) {
+    check_icon_group(129, kDocumentIcon);
+}
 
 TEST(IconGroup, MainIconIsTheLowestNumberedGroup) {
     auto numbers = resource_numbers(RT_GROUP_ICON);
@@ -130,17 +134,18 @@ TEST(IconGroup, NoIconBeyondEleven) {
               (std::set<WORD>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
-TEST_P(IconImageTest, Layout) { check_icon_image(GetParam()); }
+TEST_P(IconImageTest, Layout) {
+    check_icon_image(GetParam());
+}
 
 INSTANTIATE_TEST_SUITE_P(MainIcon, IconImageTest, testing::ValuesIn(kMainIcon), icon_case_name);
-INSTANTIATE_TEST_SUITE_P(DocumentIcon, IconImageTest, testing::ValuesIn(kDocumentIcon),
-                         icon_case_name);
+INSTANTIATE_TEST_SUITE_P(DocumentIcon, IconImageTest, testing::ValuesIn(kDocumentIcon), icon_case_name);
 
 // The standard 16 colours as stored in a palette: blue, green, red, zero.
 constexpr std::array<std::uint32_t, 16> kStandardPalette = {
     0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-};  // as 0x00RRGGBB, which is the little-endian reading of blue, green, red, 0
+}; // as 0x00RRGGBB, which is the little-endian reading of blue, green, red, 0
 
 TEST(ToolbarBitmap, Bitmap128Header) {
     auto data = load_resource(RT_BITMAP, 128);
@@ -175,11 +180,9 @@ TEST(ToolbarBitmap, Bitmap128Pixels) {
         return x % 2 == 0 ? byte >> 4 : byte & 0x0F;
     };
     const std::set<int> allowed = {0, 3, 4, 7, 8, 11, 15};
-    static const char* const kImages[] = {"new", "open", "save", "cut",
-                                          "copy", "paste", "print", "about"};
+    static const char* const kImages[] = {"new", "open", "save", "cut", "copy", "paste", "print", "about"};
     for (int image = 0; image < 8; ++image) {
-        SCOPED_TRACE(std::string("toolbar image ") + std::to_string(image) + " (" +
-                     kImages[image] + ")");
+        SCOPED_TRACE(std::string("toolbar image ") + std::to_string(image) + " (" + kImages[image] + ")");
         const int left = 16 * image;
         for (int y = 0; y < 15; ++y)
             for (int x = left; x < left + 16; ++x)
@@ -201,7 +204,7 @@ struct VersionNode {
     WORD type = 0;
     std::wstring key;
     std::size_t value_start = 0;
-    std::size_t end = 0;  // start + length
+    std::size_t end = 0; // start + length
 };
 
 VersionNode read_node(Reader& r) {
@@ -217,7 +220,7 @@ VersionNode read_node(Reader& r) {
     return n;
 }
 
-}  // namespace
+} // namespace
 
 TEST(VersionBlock, Version1) {
     auto data = load_resource(RT_VERSION, 1);
@@ -231,22 +234,32 @@ TEST(VersionBlock, Version1) {
     EXPECT_EQ(root.type, 0) << "root type (binary)";
 
     const std::uint32_t fixed[13] = {
-        0xFEEF04BD,  // signature
-        0x00010000,  // structure version
-        0x00010000, 0x00000001,  // file version 1.0.0.1
-        0x00010000, 0x00000001,  // product version 1.0.0.1
-        0x3F,        // flags mask
-        0x1,         // flags: debug
-        0x4,         // 32-bit Windows
-        0x1,         // application
-        0,           // subtype
-        0, 0,        // date
+        0xFEEF04BD,             // signature
+        0x00010000,             // structure version
+        0x00010000, 0x00000001, // file version 1.0.0.1
+        0x00010000, 0x00000001, // product version 1.0.0.1
+        0x3F,                   // flags mask
+        0x1,                    // flags: debug
+        0x4,                    // 32-bit Windows
+        0x1,                    // application
+        0,                      // subtype
+        0,          0,          // date
     };
-    static const char* const kFixedNames[13] = {
-        "signature", "structure version", "file version (high)", "file version (low)",
-        "product version (high)", "product version (low)", "flags mask", "flags",
-        "operating system", "file type", "file subtype", "file date (high)", "file date (low)"};
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(r.u32(), fixed[i]) << kFixedNames[i];
+    static const char* const kFixedNames[13] = {"signature",
+                                                "structure version",
+                                                "file version (high)",
+                                                "file version (low)",
+                                                "product version (high)",
+                                                "product version (low)",
+                                                "flags mask",
+                                                "flags",
+                                                "operating system",
+                                                "file type",
+                                                "file subtype",
+                                                "file date (high)",
+                                                "file date (low)"};
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(r.u32(), fixed[i]) << kFixedNames[i];
     r.align4();
 
     VersionNode strings = read_node(r);
@@ -262,8 +275,8 @@ TEST(VersionBlock, Version1) {
 
     struct Expected {
         const wchar_t* key;
-        std::wstring value;  // empty: only the length is fixed
-        WORD length;         // characters with the terminating zero
+        std::wstring value; // empty: only the length is fixed
+        WORD length;        // characters with the terminating zero
     };
     const Expected expected[] = {
         {L"CompanyName", L"TODO\u00A0: <Nom de la soci\u00E9t\u00E9>", 27},

@@ -30,19 +30,24 @@ std::vector<Resource> french_resources() {
         {"dialog", RT_DIALOG, 130},
         {"version", RT_VERSION, 1},
     };
-    for (WORD icon = 1; icon <= 11; ++icon) list.push_back({"icon", RT_ICON, icon});
+    for (WORD icon = 1; icon <= 11; ++icon)
+        list.push_back({"icon", RT_ICON, icon});
     // String-table blocks hold sixteen strings each: string n is in block n / 16 + 1.
-    std::set<WORD> strings = {100, 128, 57344, 57345, 32772, 32773, 59392, 59393,
-                              61184, 61190, 61202, 61203, 61445};
-    for (WORD n = 59136; n <= 59141; ++n) strings.insert(n);
-    for (WORD n = 57600; n <= 57681; ++n) strings.insert(n);
+    std::set<WORD> strings = {100,   128,   57344, 57345, 32772, 32773, 59392,
+                              59393, 61184, 61190, 61202, 61203, 61445};
+    for (WORD n = 59136; n <= 59141; ++n)
+        strings.insert(n);
+    for (WORD n = 57600; n <= 57681; ++n)
+        strings.insert(n);
     std::set<WORD> blocks;
-    for (WORD n : strings) blocks.insert(static_cast<WORD>(n / 16 + 1));
-    for (WORD block : blocks) list.push_back({"string block", RT_STRING, block});
+    for (WORD n : strings)
+        blocks.insert(static_cast<WORD>(n / 16 + 1));
+    for (WORD block : blocks)
+        list.push_back({"string block", RT_STRING, block});
     return list;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Languages, InventoryIsFrench) {
     for (const Resource& res : french_resources()) {

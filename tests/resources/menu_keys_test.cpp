@@ -11,11 +11,11 @@ using namespace zel_test;
 namespace {
 
 struct MenuEntry {
-    int depth;             // 0: the menu bar, 1: inside a drop-down
+    int depth; // 0: the menu bar, 1: inside a drop-down
     std::uint32_t type;
     std::uint32_t state;
     std::uint32_t id;
-    std::uint16_t flags;   // 0x01 opens a drop-down, 0x80 last of its level
+    std::uint16_t flags; // 0x01 opens a drop-down, 0x80 last of its level
     std::wstring text;
     std::uint32_t help_id; // drop-down entries only
 };
@@ -26,9 +26,8 @@ bool operator==(const MenuEntry& a, const MenuEntry& b) {
 }
 
 void PrintTo(const MenuEntry& e, std::ostream* os) {
-    *os << "{depth " << e.depth << ", type 0x" << std::hex << e.type << ", state 0x" << e.state
-        << std::dec << ", id " << e.id << ", flags 0x" << std::hex << e.flags << std::dec
-        << ", text \"" << utf8(e.text)
+    *os << "{depth " << e.depth << ", type 0x" << std::hex << e.type << ", state 0x" << e.state << std::dec
+        << ", id " << e.id << ", flags 0x" << std::hex << e.flags << std::dec << ", text \"" << utf8(e.text)
         << "\", help id " << e.help_id << "}";
 }
 
@@ -39,11 +38,12 @@ constexpr std::uint32_t kSeparator = 0x0800;
 MenuEntry drop_down(const wchar_t* text, std::uint16_t flags = kDropDown) {
     return {0, 0, 0, 65535, flags, text, 0};
 }
-MenuEntry item(const wchar_t* text, std::uint32_t id, std::uint16_t flags = 0,
-               std::uint32_t type = 0) {
+MenuEntry item(const wchar_t* text, std::uint32_t id, std::uint16_t flags = 0, std::uint32_t type = 0) {
     return {1, type, 0, id, flags, text, 0};
 }
-MenuEntry separator() { return {1, kSeparator, 0, 0, 0, L"", 0}; }
+MenuEntry separator() {
+    return {1, kSeparator, 0, 0, 0, L"", 0};
+}
 
 const std::vector<MenuEntry>& expected_menu() {
     static const std::vector<MenuEntry> menu = {
@@ -72,7 +72,7 @@ const std::vector<MenuEntry>& expected_menu() {
         drop_down(L"&Option"),
         item(L"A propos de Option &1\tCTRL+P", 32772),
         item(L"A propos de Option &2\tCTRL+O", 32773),
-        item(L"Ajout Forme", 57664, kLast, 0x6000),  // right-justify and right-to-left order
+        item(L"Ajout Forme", 57664, kLast, 0x6000), // right-justify and right-to-left order
         drop_down(L"&Aide", kDropDown | kLast),
         item(L"&À propos de Zel...", 57664, kLast),
     };
@@ -91,14 +91,17 @@ void read_menu_level(Reader& r, int depth, std::vector<MenuEntry>& out) {
         e.text = r.wstr();
         r.align4();
         e.help_id = (e.flags & kDropDown) ? r.u32() : 0;
-        if (!r.ok() || out.size() > 100) return;
+        if (!r.ok() || out.size() > 100)
+            return;
         out.push_back(e);
-        if (e.flags & kDropDown) read_menu_level(r, depth + 1, out);
-        if (e.flags & kLast) return;
+        if (e.flags & kDropDown)
+            read_menu_level(r, depth + 1, out);
+        if (e.flags & kLast)
+            return;
     }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Menu, Menu128) {
     auto data = load_resource(RT_MENU, 128);
@@ -148,14 +151,15 @@ TEST(Accelerators, Accelerators128) {
 
 TEST(Toolbar, Toolbar128) {
     const std::uint16_t expected[14] = {
-        1, 16, 15, 10,                     // version, image width, height, item count
-        57600, 57601, 57603, 0,            // new, open, save, separator
-        57635, 57634, 57637, 0,            // cut, copy, paste, separator
-        57607, 57664,                      // print, about
+        1,     16,    15,    10, // version, image width, height, item count
+        57600, 57601, 57603, 0,  // new, open, save, separator
+        57635, 57634, 57637, 0,  // cut, copy, paste, separator
+        57607, 57664,            // print, about
     };
     auto data = load_resource(MAKEINTRESOURCEW(241), 128);
     ASSERT_TRUE(data) << "toolbar 128 (type 241, French) is missing";
     ASSERT_EQ(data->size(), 28u);
     Reader r(*data);
-    for (int i = 0; i < 14; ++i) EXPECT_EQ(r.u16(), expected[i]) << "word " << i;
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(r.u16(), expected[i]) << "word " << i;
 }

@@ -23,28 +23,31 @@ BOOL CALLBACK add_number(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
 std::wstring exe_path() {
     wchar_t buffer[MAX_PATH * 2] = {};
     DWORD n = GetEnvironmentVariableW(L"ZEL_EXE", buffer, static_cast<DWORD>(std::size(buffer)));
-    if (n == 0 || n >= std::size(buffer)) return {};
+    if (n == 0 || n >= std::size(buffer))
+        return {};
     std::wstring path(buffer, n);
     // Under Wine the build passes a Unix path; the Z: drive maps the Unix root.
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
+    if (!path.empty() && path[0] == L'/')
+        path = L"Z:" + path;
     for (auto& c : path)
-        if (c == L'/') c = L'\\';
+        if (c == L'/')
+            c = L'\\';
     return path;
 }
 
-}  // namespace
+} // namespace
 
 HMODULE zel_module() {
     static HMODULE module = [] {
         std::wstring path = exe_path();
-        if (path.empty()) return HMODULE{};
+        if (path.empty())
+            return HMODULE{};
         return LoadLibraryExW(path.c_str(), nullptr,
                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }();
     static DWORD error = GetLastError();
     if (!module) {
-        ADD_FAILURE() << "cannot load the executable named by ZEL_EXE (\""
-                      << utf8(exe_path())
+        ADD_FAILURE() << "cannot load the executable named by ZEL_EXE (\"" << utf8(exe_path())
                       << "\"), error " << error;
     }
     return module;
@@ -52,20 +55,24 @@ HMODULE zel_module() {
 
 std::optional<Bytes> load_resource(LPCWSTR type, WORD number, WORD language) {
     HMODULE module = zel_module();
-    if (!module) return std::nullopt;
+    if (!module)
+        return std::nullopt;
     HRSRC info = FindResourceExW(module, type, MAKEINTRESOURCEW(number), language);
-    if (!info) return std::nullopt;
+    if (!info)
+        return std::nullopt;
     HGLOBAL handle = LoadResource(module, info);
     DWORD size = SizeofResource(module, info);
     auto* data = static_cast<const std::uint8_t*>(LockResource(handle));
-    if (!data) return std::nullopt;
+    if (!data)
+        return std::nullopt;
     return Bytes(data, data + size);
 }
 
 std::vector<WORD> resource_languages(LPCWSTR type, WORD number) {
     std::vector<WORD> languages;
     HMODULE module = zel_module();
-    if (!module) return languages;
+    if (!module)
+        return languages;
     EnumResourceLanguagesW(module, type, MAKEINTRESOURCEW(number), add_language,
                            reinterpret_cast<LONG_PTR>(&languages));
     return languages;
@@ -74,22 +81,27 @@ std::vector<WORD> resource_languages(LPCWSTR type, WORD number) {
 std::vector<WORD> resource_numbers(LPCWSTR type) {
     std::vector<WORD> numbers;
     HMODULE module = zel_module();
-    if (!module) return numbers;
+    if (!module)
+        return numbers;
     EnumResourceNamesW(module, type, add_number, reinterpret_cast<LONG_PTR>(&numbers));
     return numbers;
 }
 
 std::optional<std::wstring> load_string(WORD number, WORD language) {
     auto block = load_resource(RT_STRING, static_cast<WORD>(number / 16 + 1), language);
-    if (!block) return std::nullopt;
+    if (!block)
+        return std::nullopt;
     Reader r(*block);
     for (int i = 0; i < 16; ++i) {
         WORD length = r.u16();
         std::wstring text;
-        for (WORD k = 0; k < length; ++k) text += static_cast<wchar_t>(r.u16());
-        if (!r.ok()) return std::nullopt;
+        for (WORD k = 0; k < length; ++k)
+            text += static_cast<wchar_t>(r.u16());
+        if (!r.ok())
+            return std::nullopt;
         if (i == number % 16) {
-            if (length == 0) return std::nullopt;
+            if (length == 0)
+                return std::nullopt;
             return text;
         }
     }
@@ -97,12 +109,13 @@ std::optional<std::wstring> load_string(WORD number, WORD language) {
 }
 
 std::string utf8(const std::wstring& text) {
-    if (text.empty()) return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
-                                0, nullptr, nullptr);
+    if (text.empty())
+        return {};
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                nullptr);
     std::string result(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), n,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), n, nullptr,
+                        nullptr);
     return result;
 }
 
@@ -130,7 +143,8 @@ std::wstring Reader::wstr() {
     std::wstring text;
     while (ok()) {
         wchar_t c = static_cast<wchar_t>(u16());
-        if (c == 0 || !ok()) break;
+        if (c == 0 || !ok())
+            break;
         text += c;
     }
     return text;
@@ -143,7 +157,8 @@ void Reader::align4() {
 
 void Reader::seek(std::size_t pos) {
     pos_ = pos;
-    if (pos_ > data_.size()) ok_ = false;
+    if (pos_ > data_.size())
+        ok_ = false;
 }
 
 NameOrOrdinal read_name_or_ordinal(Reader& r) {
@@ -160,4 +175,4 @@ NameOrOrdinal read_name_or_ordinal(Reader& r) {
     return result;
 }
 
-}  // namespace zel_test
+} // namespace zel_test

@@ -11,8 +11,8 @@
 
 namespace zel_test {
 
-inline constexpr WORD kFrench = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);            // 0x040C
-inline constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);    // 0x0409
+inline constexpr WORD kFrench = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);         // 0x040C
+inline constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US); // 0x0409
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -36,7 +36,7 @@ std::optional<std::wstring> load_string(WORD number, WORD language = kFrench);
 // A little-endian cursor over resource bytes. Reading past the end returns
 // zeros and marks the reader as failed instead of crashing.
 class Reader {
-public:
+  public:
     explicit Reader(const Bytes& data, std::size_t pos = 0) : data_(data), pos_(pos) {}
 
     std::uint8_t u8();
@@ -54,7 +54,7 @@ public:
     std::size_t size() const { return data_.size(); }
     bool ok() const { return ok_; }
 
-private:
+  private:
     const Bytes& data_;
     std::size_t pos_;
     bool ok_ = true;
@@ -67,8 +67,8 @@ std::string utf8(const std::wstring& text);
 struct NameOrOrdinal {
     bool is_ordinal = false;
     WORD ordinal = 0;
-    std::wstring name;  // empty with is_ordinal false: no name at all
+    std::wstring name; // empty with is_ordinal false: no name at all
 };
 NameOrOrdinal read_name_or_ordinal(Reader& r);
 
-}  // namespace zel_test
+} // namespace zel_test
