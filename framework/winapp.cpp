@@ -421,10 +421,16 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR cmdLine, int cmdShow) {
     } else {
         result = app->Run();
     }
-    app->DestroyTemplates();
-    app->m_pRecentFileList.reset();
+    AfxWinTerm();
+    return result;
+}
+
+void AfxWinTerm() {
+    if (CWinApp* app = AfxGetApp()) {
+        app->DestroyTemplates();
+        app->m_pRecentFileList.reset();
+    }
 #ifdef _DEBUG
     AfxDumpTrackedBlocks();
 #endif
-    return result;
 }

@@ -121,7 +121,7 @@ private:
     BOOL CarryOutShellCommand(CCommandLineInfo& info);
     POINT m_lastMousePoint{-1, -1};
     UINT m_lastMessage = 0;
-    friend int AfxWinMain(HINSTANCE, HINSTANCE, LPWSTR, int);
+    friend void AfxWinTerm();
     void DestroyTemplates();
 };
 
@@ -139,3 +139,6 @@ void AfxEnableControlContainer(void* containerManager = nullptr);
 
 // The framework's entry point, called by wWinMain.
 int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR cmdLine, int cmdShow);
+// Frees what the application object still owns (templates, recent-file list) once its run is
+// over, and in diagnostic builds reports every tracked block still allocated.
+void AfxWinTerm();
