@@ -18,6 +18,16 @@ if [ -z "${ZEL_WINEARCH:-}" ]; then
 fi
 export ZEL_WINEARCH ZEL_WINEPREFIX="$prefix" ZEL_PREFIX_READY=1
 stamp="$prefix/.zel-prefix"
+
+# --- Test printers (tools/wine-printer.sh), for the print tests: installed on every way out
+# that leaves a ready prefix, the quick path below included; quick when they are already there.
+install_printers() {
+  local status=$?
+  [ "$status" -ne 0 ] || "$root/tools/wine-printer.sh" || status=1
+  exit "$status"
+}
+trap install_printers EXIT
+# ---
 want="v1 $ZEL_WINEARCH desktop=$desktop"
 
 # Quick path: nothing to do.
