@@ -40,6 +40,11 @@ constexpr std::array<IconImage, 2> kDocumentIcon = {{
     {16, 4, 16, 296, 11, 192},
 }};
 
+inline void PrintTo(const IconImage& e, std::ostream* os) {
+    *os << "icon " << e.icon_number << ", " << e.width << "x" << e.width << " at " << e.bits << " bits, "
+        << e.bytes << " bytes";
+}
+
 } // namespace icon_cases
 
 using icon_cases::IconImage;
