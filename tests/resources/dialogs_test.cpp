@@ -13,19 +13,6 @@ namespace {
 
 constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
 
-const wchar_t* predefined_class(WORD ordinal) {
-    switch (ordinal) {
-    case kButton:
-        return L"Button";
-    case kEdit:
-        return L"Edit";
-    case kStatic:
-        return L"Static";
-    default:
-        return L"?";
-    }
-}
-
 struct ExpectedControl {
     const char* what;
     std::uint32_t id;
@@ -88,13 +75,10 @@ void check_dialog(const ExpectedDialog& d) {
         EXPECT_EQ(r.u32(), c.id) << "identifier";
         NameOrOrdinal cls = read_name_or_ordinal(r);
         if (c.class_ordinal) {
-            // A predefined class, stored as its ordinal or (as windres does) by name.
-            const bool same = cls.is_ordinal
-                                  ? cls.ordinal == c.class_ordinal
-                                  : _wcsicmp(cls.name.c_str(), predefined_class(c.class_ordinal)) == 0;
-            EXPECT_TRUE(same) << "class: expected " << utf8(predefined_class(c.class_ordinal)) << ", got "
-                              << (cls.is_ordinal ? "ordinal " + std::to_string(cls.ordinal)
-                                                 : "\"" + utf8(cls.name) + "\"");
+            // The predefined classes are stored as their ordinals, as the system's own templates do.
+            EXPECT_TRUE(cls.is_ordinal && cls.ordinal == c.class_ordinal)
+                << "class: expected ordinal 0x" << std::hex << c.class_ordinal << ", got "
+                << (cls.is_ordinal ? "ordinal 0x" + std::to_string(cls.ordinal) : "\"" + utf8(cls.name) + "\"");
         } else {
             EXPECT_FALSE(cls.is_ordinal) << "class stored as an ordinal";
             EXPECT_EQ(cls.name, c.class_name) << "class name";
