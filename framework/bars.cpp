@@ -1,9 +1,12 @@
 #include "bars.h"
 #include "frame.h"
+#include "miniframe.h"
 #include "winapp.h"
 
 #include <algorithm>
+#include <climits>
 #include <commctrl.h>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -66,6 +69,187 @@ SIZE TextExtent(HFONT font, const std::wstring& text) {
     }
     return size;
 }
+
+// The whole window's device context, frame included, released on scope exit.
+class NonClientDC {
+public:
+    explicit NonClientDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetWindowDC(hwnd)) {}
+    ~NonClientDC() {
+        if (m_dc)
+            ReleaseDC(m_hwnd, m_dc);
+    }
+    NonClientDC(const NonClientDC&) = delete;
+    NonClientDC& operator=(const NonClientDC&) = delete;
+    HDC get() const { return m_dc; }
+
+private:
+    HWND m_hwnd;
+    HDC m_dc;
+};
+
+using UniqueRegion = UniqueHandle<HRGN, CloseGdiObject>;
+
+// The outline shown while a bar is dragged: a thin frame-shaped popup above every window. A
+// window rather than XOR drawing on the screen, so that nothing under it has to be restored.
+class DragOutline {
+public:
+    DragOutline() = default;
+    ~DragOutline() {
+        if (m_hwnd)
+            DestroyWindow(m_hwnd);
+    }
+    DragOutline(const DragOutline&) = delete;
+    DragOutline& operator=(const DragOutline&) = delete;
+
+    void Show(const RECT& rect) {
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        if (!m_hwnd && !Create())
+            return;
+        if (width != m_size.cx || height != m_size.cy) {
+            UniqueRegion outer(CreateRectRgn(0, 0, width, height));
+            UniqueRegion inner(CreateRectRgn(kThickness, kThickness, width - kThickness, height - kThickness));
+            if (outer && inner && CombineRgn(outer.get(), outer.get(), inner.get(), RGN_DIFF) != ERROR &&
+                SetWindowRgn(m_hwnd, outer.get(), FALSE))
+                outer.release(); // the window owns its region now
+            m_size = {width, height};
+        }
+        SetWindowPos(m_hwnd, HWND_TOPMOST, rect.left, rect.top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        UpdateWindow(m_hwnd);
+    }
+    void Hide() {
+        if (m_hwnd)
+            ShowWindow(m_hwnd, SW_HIDE);
+    }
+
+private:
+    static constexpr int kThickness = 3;
+    bool Create() {
+        static const wchar_t* const kClass = L"ZelFw:DragOutline";
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = AfxGetInstanceHandle();
+            wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DDKSHADOW + 1);
+            wc.lpszClassName = kClass;
+            registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+            if (!registered)
+                return false;
+        }
+        m_hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, L"", WS_POPUP, 0, 0, 0,
+                                 0, nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
+        return m_hwnd != nullptr;
+    }
+    HWND m_hwnd = nullptr;
+    SIZE m_size{0, 0};
+};
+
+// Follows the mouse while the user drags a bar, shows where the bar would go and puts it there
+// when the button is released: docked on the edge under the pointer, or floating.
+class DragTracker {
+public:
+    explicit DragTracker(CControlBar* bar) : m_bar(bar), m_frame(bar->m_pDockSite) {}
+    void Run(POINT start);
+
+private:
+    RECT RectAt(POINT point, UINT dockBarId) const;
+    CControlBar* m_bar;
+    CFrameWnd* m_frame;
+    SIZE m_horizontal{}, m_vertical{}, m_floating{};
+    POINT m_grab{}; // where the pointer holds the bar, from its top-left corner
+    DragOutline m_outline;
+};
+
+void DragTracker::Run(POINT start) {
+    if (!m_frame || !m_frame->m_hWnd || !m_bar->m_hWnd)
+        return;
+    HWND self = m_bar->m_hWnd;
+    // The three shapes the bar can take, measured once; then the bar goes back to its own.
+    m_horizontal = m_bar->CalcFixedLayout(FALSE, TRUE);
+    m_vertical = m_bar->CalcFixedLayout(FALSE, FALSE);
+    m_floating = CMiniDockFrameWnd::WindowSizeFor(m_bar->CalcDynamicLayout(m_bar->m_nFloatLength, FALSE));
+    RECT current{};
+    if (m_bar->m_pFloatFrame) {
+        m_bar->m_pFloatFrame->RecalcLayout();
+        GetWindowRect(m_bar->m_pFloatFrame->m_hWnd, &current);
+    } else {
+        m_frame->RecalcLayout();
+        GetWindowRect(self, &current);
+    }
+    m_grab = {start.x - current.left, start.y - current.top};
+
+    SetCapture(self);
+    bool moved = false, dropped = false;
+    POINT at = start;
+    MSG msg;
+    while (GetCapture() == self) {
+        if (!GetMessageW(&msg, nullptr, 0, 0)) {
+            PostQuitMessage(static_cast<int>(msg.wParam)); // leave the quit for the main loop
+            break;
+        }
+        bool update = false;
+        switch (msg.message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            at = msg.pt;
+            // Small moves of a click are not a drag.
+            if (!moved && std::abs(at.x - start.x) <= GetSystemMetrics(SM_CXDRAG) &&
+                std::abs(at.y - start.y) <= GetSystemMetrics(SM_CYDRAG)) {
+                if (msg.message == WM_LBUTTONUP)
+                    ReleaseCapture();
+                continue;
+            }
+            moved = true;
+            if (msg.message == WM_LBUTTONUP) {
+                dropped = true;
+                ReleaseCapture();
+                continue;
+            }
+            update = true;
+            break;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            if (msg.wParam == VK_ESCAPE) {
+                ReleaseCapture();
+                continue;
+            }
+            update = moved && msg.wParam == VK_CONTROL; // Ctrl keeps the bar from docking
+            break;
+        case WM_RBUTTONDOWN:
+            ReleaseCapture();
+            continue;
+        default:
+            DispatchMessageW(&msg);
+            continue;
+        }
+        if (update)
+            m_outline.Show(RectAt(at, m_frame->DockBarAtPoint(m_bar, at)));
+    }
+    if (GetCapture() == self)
+        ReleaseCapture();
+    m_outline.Hide();
+    if (!dropped)
+        return;
+    UINT dockBarId = m_frame->DockBarAtPoint(m_bar, at);
+    if (dockBarId == 0) {
+        RECT rect = RectAt(at, 0);
+        m_frame->FloatControlBar(m_bar, POINT{rect.left, rect.top});
+    } else if (!m_bar->m_pDockBar || m_bar->m_pDockBar->GetDlgCtrlID() != dockBarId) {
+        m_frame->DockControlBar(m_bar, dockBarId);
+    }
+}
+
+RECT DragTracker::RectAt(POINT point, UINT dockBarId) const {
+    SIZE size = dockBarId == 0                                                             ? m_floating
+                : (dockBarId == AFX_IDW_DOCKBAR_TOP || dockBarId == AFX_IDW_DOCKBAR_BOTTOM) ? m_horizontal
+                                                                                           : m_vertical;
+    // The pointer keeps its hold on the bar, as far as the new shape allows.
+    POINT grab{std::clamp<LONG>(m_grab.x, 0, std::max<LONG>(size.cx - 1, 0)),
+               std::clamp<LONG>(m_grab.y, 0, std::max<LONG>(size.cy - 1, 0))};
+    return RECT{point.x - grab.x, point.y - grab.y, point.x - grab.x + size.cx, point.y - grab.y + size.cy};
+}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -81,11 +265,22 @@ void CControlBar::EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle & C
 
 SIZE CControlBar::CalcFixedLayout(BOOL, BOOL) { return {0, 0}; }
 
+SIZE CControlBar::CalcDynamicLayout(int, BOOL) { return CalcFixedLayout(FALSE, TRUE); }
+
+void CControlBar::BeginDrag(POINT cursor) {
+    DragTracker tracker(this);
+    tracker.Run(cursor);
+}
+
 LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CControlBar::PostNcDestroy() {
+    if (m_pFloatFrame) {
+        m_pFloatFrame->m_pBar = nullptr;
+        m_pFloatFrame = nullptr;
+    }
     if (m_pDockBar)
         m_pDockBar->RemoveBar(this);
     if (m_pDockSite)
@@ -182,10 +377,12 @@ BOOL CToolBar::AddMappedBitmap() {
     BITMAP info{};
     GetObjectW(bitmap.get(), sizeof info, &info);
     int images = m_sizeImage.cx > 0 ? info.bmWidth / m_sizeImage.cx : 0;
-    HIMAGELIST list = ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR24, images, 0);
+    // With a mask the control can draw a disabled button as a greyed outline of its picture
+    // instead of a solid block; the background is what the mask leaves out.
+    HIMAGELIST list = ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR24 | ILC_MASK, images, 0);
     if (!list)
         return FALSE;
-    if (ImageList_Add(list, bitmap.get(), nullptr) < 0) {
+    if (ImageList_AddMasked(list, bitmap.get(), GetSysColor(COLOR_BTNFACE)) < 0) {
         ImageList_Destroy(list);
         return FALSE;
     }
@@ -205,22 +402,114 @@ UINT CToolBar::GetItemID(int index) const {
     return static_cast<UINT>(button.idCommand);
 }
 
-int CToolBar::GripSize() const { return (m_dwStyle & CBRS_GRIPPER) ? kGripSize : 0; }
+int CToolBar::GripSize() const { return (m_dwStyle & CBRS_GRIPPER) && !IsFloating() ? kGripSize : 0; }
+
+SIZE CToolBar::BorderSize() const {
+    SIZE border{2 * kBarBorder, 2 * kBarBorder};
+    if (IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY))
+        border.cx += GripSize();
+    else
+        border.cy += GripSize();
+    return border;
+}
+
+SIZE CToolBar::WrapItems(int width) {
+    int count = GetCount();
+    LRESULT buttonSize = SendMessage(TB_GETBUTTONSIZE);
+    const int buttonWidth = LOWORD(buttonSize);
+    std::vector<bool> wraps(static_cast<std::size_t>(count), false);
+    // Rows are filled with as many items as fit. A separator where a row ends gets a row of
+    // its own (the control draws it as a gap between the rows).
+    int x = 0;
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+        std::size_t at = static_cast<std::size_t>(i);
+        if (button.fsStyle & BTNS_SEP) {
+            if (x > 0 && x + static_cast<int>(button.iBitmap) + buttonWidth > width) {
+                wraps[at - 1] = true;
+                wraps[at] = true;
+                x = 0;
+            } else {
+                x += static_cast<int>(button.iBitmap);
+            }
+            continue;
+        }
+        if (x > 0 && x + buttonWidth > width) {
+            wraps[at - 1] = true;
+            x = 0;
+        }
+        x += buttonWidth;
+    }
+    // Changing a button's state through TB_SETBUTTONINFO makes the control place its buttons again.
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        TBBUTTONINFOW info{};
+        info.cbSize = sizeof info;
+        info.dwMask = TBIF_STATE | TBIF_BYINDEX;
+        SendMessage(TB_GETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
+        BYTE state = info.fsState;
+        BYTE wanted = static_cast<BYTE>(wraps[static_cast<std::size_t>(i)] ? (state | TBSTATE_WRAP) : (state & ~TBSTATE_WRAP));
+        if (wanted != state) {
+            info.fsState = wanted;
+            SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
+            changed = true;
+        }
+    }
+    if (changed)
+        InvalidateRect(m_hWnd, nullptr, TRUE); // the control leaves the old places painted
+    SIZE covered{0, 0};
+    for (int i = 0; i < count; ++i) {
+        RECT item{};
+        if (SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) {
+            covered.cx = std::max<LONG>(covered.cx, item.right);
+            covered.cy = std::max<LONG>(covered.cy, item.bottom);
+        }
+    }
+    return covered;
+}
 
 SIZE CToolBar::CalcFixedLayout(BOOL, BOOL horizontal) {
-    SIZE size{0, 0};
-    int count = GetCount();
-    if (horizontal) {
-        RECT last{};
-        if (count > 0)
-            SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(count - 1), reinterpret_cast<LPARAM>(&last));
-        size.cx = GripSize() + last.right + 2 * kBarBorder;
-        size.cy = m_sizeButton.cy + 2 * kBarBorder;
-    } else {
-        size.cx = m_sizeButton.cx + 2 * kBarBorder;
-        size.cy = GripSize() + count * m_sizeButton.cy + 2 * kBarBorder;
+    // Along the top or bottom edge one row; along the left or right edge one column.
+    SIZE items = WrapItems(horizontal ? INT_MAX : 0);
+    SIZE border{2 * kBarBorder, 2 * kBarBorder};
+    if (!IsFloating()) {
+        if (horizontal)
+            border.cx += GripSize();
+        else
+            border.cy += GripSize();
     }
-    return size;
+    return {items.cx + border.cx, items.cy + border.cy};
+}
+
+SIZE CToolBar::CalcDynamicLayout(int length, BOOL byHeight) {
+    const SIZE border{2 * kBarBorder, 2 * kBarBorder};
+    int width = length - border.cx;
+    if (byHeight) {
+        // Of the row widths that hold a whole number of items, the one whose layout comes
+        // nearest the asked height; on a tie, the narrower.
+        std::vector<int> rowWidths;
+        int x = 0;
+        for (int i = 0; i < GetCount(); ++i) {
+            TBBUTTON button{};
+            SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+            bool separator = (button.fsStyle & BTNS_SEP) != 0;
+            x += separator ? static_cast<int>(button.iBitmap) : LOWORD(SendMessage(TB_GETBUTTONSIZE));
+            if (!separator)
+                rowWidths.push_back(x);
+        }
+        int bestMiss = INT_MAX;
+        for (int rowWidth : rowWidths) {
+            int miss = std::abs(WrapItems(rowWidth).cy + border.cy - length);
+            if (miss < bestMiss) {
+                bestMiss = miss;
+                width = rowWidth;
+            }
+        }
+    }
+    SIZE items = WrapItems(std::max(width, 0));
+    m_nFloatLength = items.cx + border.cx;
+    return {items.cx + border.cx, items.cy + border.cy};
 }
 
 void CToolBar::OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) {
@@ -252,33 +541,60 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     case WM_NCPAINT: {
-        CControlBar::WindowProc(message, wParam, lParam);
-        HDC dc = GetWindowDC(m_hWnd);
+        NonClientDC frameDC(m_hWnd);
+        HDC dc = frameDC.get();
         if (!dc)
             return 0;
         RECT window{};
         GetWindowRect(m_hWnd, &window);
-        OffsetRect(&window, -window.left, -window.top);
+        POINT clientOrigin{0, 0};
+        ClientToScreen(m_hWnd, &clientOrigin);
         RECT client{};
         GetClientRect(m_hWnd, &client);
-        // Fill the border, then draw the grip as a raised bar.
-        HBRUSH face = GetSysColorBrush(COLOR_BTNFACE);
-        RECT inner = window;
-        bool horizontal = IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY);
-        if (horizontal)
-            inner.left += GripSize() + kBarBorder;
-        else
-            inner.top += GripSize() + kBarBorder;
-        InflateRect(&inner, horizontal ? 0 : -kBarBorder, horizontal ? -kBarBorder : 0);
-        ExcludeClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
-        FillRect(dc, &window, face);
-        if (m_dwStyle & CBRS_GRIPPER) {
+        OffsetRect(&client, clientOrigin.x - window.left, clientOrigin.y - window.top);
+        OffsetRect(&window, -window.left, -window.top);
+        // Fill the frame around the buttons, then draw the grip as a raised bar.
+        ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+        FillRect(dc, &window, GetSysColorBrush(COLOR_BTNFACE));
+        if (GripSize() > 0) {
+            bool horizontal = IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY);
             RECT grip = horizontal ? RECT{kBarBorder + 1, kBarBorder, kBarBorder + 4, window.bottom - kBarBorder}
                                    : RECT{kBarBorder, kBarBorder + 1, window.right - kBarBorder, kBarBorder + 4};
             DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
         }
-        ReleaseDC(m_hWnd, dc);
         return 0;
+    }
+    case WM_NCHITTEST: {
+        // The grip and the border of a docked bar are its handle.
+        LRESULT hit = CControlBar::WindowProc(message, wParam, lParam);
+        if (hit != HTCLIENT && !IsFloating() && m_pDockSite)
+            return HTCAPTION;
+        return hit;
+    }
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION) {
+            BeginDrag(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return 0;
+        }
+        break;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && m_pDockSite) {
+            // A double click on the grip lets the bar float where it is.
+            RECT rect{};
+            GetWindowRect(m_hWnd, &rect);
+            m_pDockSite->FloatControlBar(this, POINT{rect.left, rect.top});
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN: {
+        // Pressing on the bar but not on a button drags the bar too.
+        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (m_pDockSite && SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)) < 0) {
+            ClientToScreen(m_hWnd, &point);
+            BeginDrag(point);
+            return 0;
+        }
+        break;
     }
     case WM_SYSCOLORCHANGE:
         // The pictures follow the new button colours.

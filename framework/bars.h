@@ -11,6 +11,7 @@
 
 class CFrameWnd;
 class CDockBar;
+class CMiniDockFrameWnd;
 
 // Bar styles, kept in the bar object beside its window styles.
 constexpr DWORD CBRS_ALIGN_LEFT = 0x1000;
@@ -48,6 +49,11 @@ public:
 
     // The size the bar wants when laid out along an edge (horizontal or vertical).
     virtual SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal);
+    // The size the bar takes when floating with its items wrapped to fit `length` pixels of
+    // width (or of height, with byHeight); the bar lays itself out that way.
+    virtual SIZE CalcDynamicLayout(int length, BOOL byHeight);
+    // Lets the user drag the bar from this screen point: it docks or floats where it is dropped.
+    void BeginDrag(POINT cursor);
     // Updates the state of the bar's commands by routing update requests to the frame.
     virtual void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) = 0;
 
@@ -55,7 +61,10 @@ public:
     DWORD m_dwDockStyle = 0; // edges the bar may dock to
     CFrameWnd* m_pDockSite = nullptr;
     CDockBar* m_pDockBar = nullptr;
-    bool m_bAutoDelete = false; // made with new by the framework, deleted with its window
+    CMiniDockFrameWnd* m_pFloatFrame = nullptr; // the tool frame that holds the bar while it floats
+    UINT m_nLastDockId = 0;      // the dock bar the bar left when it began to float
+    int m_nFloatLength = 32767;  // the width its items wrap to while floating
+    bool m_bAutoDelete = false;  // made with new by the framework, deleted with its window
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -77,6 +86,7 @@ public:
     int GetCount() const;
     UINT GetItemID(int index) const;
     SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
+    SIZE CalcDynamicLayout(int length, BOOL byHeight) override;
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
     SIZE m_sizeImage{16, 15};
@@ -90,6 +100,11 @@ private:
     HIMAGELIST m_imageList = nullptr; // owned; the control only borrows it
     BOOL AddMappedBitmap();
     int GripSize() const;
+    // The space the bar's frame (grip and border) takes around its buttons.
+    SIZE BorderSize() const;
+    // Wraps the items into rows no wider than `width` (0: one item a row) and returns the size
+    // the buttons then cover.
+    SIZE WrapItems(int width);
     void ReleaseImageList();
 };
 

@@ -1,5 +1,6 @@
 #include "frame.h"
 #include "bars.h"
+#include "miniframe.h"
 #include "view.h"
 #include "winapp.h"
 
@@ -271,12 +272,88 @@ void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT*) {
     CDockBar* dock = GetDockBar(dockBarId);
     if (!dock)
         return;
+    CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame;
+    bar->m_dwStyle &= ~CBRS_FLOATING;
     dock->DockBar(bar);
+    if (floatFrame) {
+        // The bar has left its tool frame, which goes now.
+        bar->m_pFloatFrame = nullptr;
+        floatFrame->m_pBar = nullptr;
+        floatFrame->DestroyWindow();
+    }
     RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* bar, POINT topLeft) {
+    if (bar->m_pFloatFrame) {
+        SetWindowPos(bar->m_pFloatFrame->m_hWnd, nullptr, topLeft.x, topLeft.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    CDockBar* from = bar->m_pDockBar;
+    auto* floatFrame = new CMiniDockFrameWnd; // deleted with its window (PostNcDestroy)
+    bar->m_dwStyle |= CBRS_FLOATING;
+    if (!floatFrame->Create(this, bar, topLeft)) {
+        bar->m_dwStyle &= ~CBRS_FLOATING;
+        return;
+    }
+    // Remembered so that a double click on the tool frame's caption docks the bar there again.
+    bar->m_nLastDockId = from ? from->GetDlgCtrlID() : AFX_IDW_DOCKBAR_TOP;
+    if (from)
+        from->RemoveBar(bar);
+    if (bar->IsVisible())
+        floatFrame->ShowWindow(SW_SHOWNOACTIVATE);
+    RecalcLayout();
+}
+
+UINT CFrameWnd::DockBarAtPoint(const CControlBar* bar, POINT point) const {
+    constexpr int kReach = 24; // how far into the client area an edge pulls a bar
+    RECT window{};
+    GetWindowRect(m_hWnd, &window);
+    // Ctrl held down keeps the bar floating; so does dropping it outside the frame.
+    if (!PtInRect(&window, point) || (GetKeyState(VK_CONTROL) & 0x8000))
+        return 0;
+    struct Edge {
+        UINT id;
+        DWORD align;
+    };
+    for (Edge edge : {Edge{AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP}, Edge{AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
+                      Edge{AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT}, Edge{AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT}}) {
+        CDockBar* dock = GetDockBar(edge.id);
+        if (!dock || !(bar->m_dwDockStyle & edge.align))
+            continue;
+        // The dock bar's strip, from the frame's outer edge to a little way into the client area.
+        RECT zone{};
+        GetWindowRect(dock->m_hWnd, &zone);
+        switch (edge.align) {
+        case CBRS_ALIGN_TOP:
+            zone.top = window.top;
+            zone.bottom += kReach;
+            break;
+        case CBRS_ALIGN_BOTTOM:
+            zone.top -= kReach;
+            zone.bottom = window.bottom;
+            break;
+        case CBRS_ALIGN_LEFT:
+            zone.left = window.left;
+            zone.right += kReach;
+            break;
+        default:
+            zone.left -= kReach;
+            zone.right = window.right;
+            break;
+        }
+        if (PtInRect(&zone, point))
+            return edge.id;
+    }
+    return 0;
 }
 
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
     bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    // A floating bar comes and goes with its tool frame.
+    if (bar->m_pFloatFrame)
+        bar->m_pFloatFrame->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
     if (delay)
         m_layoutPending = true;
     else

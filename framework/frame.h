@@ -53,6 +53,10 @@ public:
     void AddControlBar(CControlBar* bar);
     void RemoveControlBar(CControlBar* bar);
     CDockBar* GetDockBar(UINT dockBarId) const;
+    // Moves the bar into a tool frame of its own whose top-left corner is at this screen point.
+    void FloatControlBar(CControlBar* bar, POINT topLeft);
+    // The dock bar that takes a bar dropped at this screen point, or 0 when it would float.
+    UINT DockBarAtPoint(const CControlBar* bar, POINT screenPoint) const;
 
     // Status-bar messages.
     void SetMessageText(const wchar_t* text);
