@@ -1,0 +1,294 @@
+// The toolbar and the status bar as the user moves them about: docked on each edge, floating in
+// a tool frame, reshaped, hidden and shown from the View menu; the view always takes the rest.
+#include "support.h"
+
+#include "framework.h"
+#include "miniframe.h"
+#include "zel.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace zeltest;
+
+namespace {
+class Bars : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteAppKey();
+        ASSERT_TRUE(StartZel());
+        frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        ASSERT_NE(frame, nullptr);
+        toolBar = dynamic_cast<CToolBar*>(frame->GetControlBar(AFX_IDW_TOOLBAR));
+        statusBar = dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR));
+        ASSERT_NE(toolBar, nullptr);
+        ASSERT_NE(statusBar, nullptr);
+    }
+    void TearDown() override {
+        if (AfxGetMainWnd())
+            StopZel();
+        DeleteAppKey();
+    }
+
+    // A window's rectangle in the frame's client coordinates.
+    RECT InClient(HWND hwnd) const {
+        RECT rect{};
+        GetWindowRect(hwnd, &rect);
+        MapWindowPoints(nullptr, frame->m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    // What the docked bars and the status bar leave of the client area, worked out from them.
+    RECT ExpectedViewRect() const {
+        RECT rest{};
+        GetClientRect(frame->m_hWnd, &rest);
+        if (statusBar->IsVisible())
+            rest.bottom = InClient(statusBar->m_hWnd).top;
+        if (toolBar->IsVisible() && !toolBar->IsFloating()) {
+            RECT bar = InClient(toolBar->m_pDockBar->m_hWnd);
+            switch (toolBar->m_pDockBar->GetDlgCtrlID()) {
+            case AFX_IDW_DOCKBAR_TOP: rest.top = bar.bottom; break;
+            case AFX_IDW_DOCKBAR_BOTTOM: rest.bottom = bar.top; break;
+            case AFX_IDW_DOCKBAR_LEFT: rest.left = bar.right; break;
+            default: rest.right = bar.left; break;
+            }
+        }
+        return rest;
+    }
+    void ExpectViewFillsTheRest() {
+        RECT view = InClient(frame->GetActiveView()->m_hWnd);
+        RECT expected = ExpectedViewRect();
+        EXPECT_EQ(view.left, expected.left);
+        EXPECT_EQ(view.top, expected.top);
+        EXPECT_EQ(view.right, expected.right);
+        EXPECT_EQ(view.bottom, expected.bottom);
+    }
+    // The rows of the toolbar's items, by their top edges; every item must lie inside the bar.
+    std::set<LONG> ItemRows() {
+        RECT client{};
+        GetClientRect(toolBar->m_hWnd, &client);
+        std::set<LONG> rows;
+        for (int i = 0; i < toolBar->GetCount(); ++i) {
+            RECT item{};
+            EXPECT_TRUE(toolBar->SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)));
+            EXPECT_LE(item.right, client.right) << "item " << i << " sticks out";
+            EXPECT_LE(item.bottom, client.bottom) << "item " << i << " sticks out";
+            if (toolBar->GetItemID(i) != 0)
+                rows.insert(item.top);
+        }
+        return rows;
+    }
+    bool ViewMenuChecked(UINT id) {
+        HMENU popup = GetSubMenu(GetMenu(frame->m_hWnd), 2);
+        frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(2, FALSE));
+        return (GetMenuState(popup, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
+    }
+    HWND FloatFrame() const { return toolBar->m_pFloatFrame ? toolBar->m_pFloatFrame->m_hWnd : nullptr; }
+
+    CFrameWnd* frame = nullptr;
+    CToolBar* toolBar = nullptr;
+    CStatusBar* statusBar = nullptr;
+};
+} // namespace
+
+TEST_F(Bars, ToolbarDocksOnEachEdgeInARowOrAColumn) {
+    struct Case {
+        UINT dockBar;
+        bool horizontal;
+    };
+    for (Case edge : {Case{AFX_IDW_DOCKBAR_LEFT, false}, Case{AFX_IDW_DOCKBAR_RIGHT, false},
+                      Case{AFX_IDW_DOCKBAR_BOTTOM, true}, Case{AFX_IDW_DOCKBAR_TOP, true}}) {
+        SCOPED_TRACE(edge.dockBar);
+        frame->DockControlBar(toolBar, edge.dockBar);
+        PumpMessages();
+        EXPECT_EQ(GetParent(toolBar->m_hWnd), frame->GetDockBar(edge.dockBar)->m_hWnd);
+        EXPECT_EQ(toolBar->GetCount(), 10);
+        std::set<LONG> rows = ItemRows();
+        // Eight buttons: in one row, or one above the other.
+        EXPECT_EQ(rows.size(), edge.horizontal ? 1u : 8u);
+        ExpectViewFillsTheRest();
+    }
+}
+
+TEST_F(Bars, DropPointChoosesTheEdgeOrFloating) {
+    RECT window{}, client{};
+    GetWindowRect(frame->m_hWnd, &window);
+    GetClientRect(frame->m_hWnd, &client);
+    MapWindowPoints(frame->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const LONG midX = (client.left + client.right) / 2, midY = (client.top + client.bottom) / 2;
+    struct Case {
+        const char* where;
+        POINT point;
+        UINT dockBar;
+    };
+    const Case cases[] = {
+        {"left edge", {client.left + 3, midY}, AFX_IDW_DOCKBAR_LEFT},
+        {"right edge", {client.right - 3, midY}, AFX_IDW_DOCKBAR_RIGHT},
+        {"on the toolbar at the top", {midX, client.top + 10}, AFX_IDW_DOCKBAR_TOP},
+        {"on the status bar", {midX, client.bottom - 5}, AFX_IDW_DOCKBAR_BOTTOM},
+        {"over the view", {midX, midY}, 0u},
+        {"outside the frame", {window.right + 50, midY}, 0u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(frame->DockBarAtPoint(toolBar, c.point), c.dockBar) << c.where;
+}
+
+TEST_F(Bars, FloatingToolbarLivesInAToolFrameOwnedByTheMainFrame) {
+    frame->FloatControlBar(toolBar, POINT{200, 200});
+    PumpMessages();
+    HWND tool = FloatFrame();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(toolBar->IsFloating());
+    EXPECT_EQ(GetParent(toolBar->m_hWnd), tool);
+    EXPECT_EQ(GetWindow(tool, GW_OWNER), frame->m_hWnd);
+    EXPECT_TRUE(GetWindowLongW(tool, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+    EXPECT_EQ(GetWindowLongW(tool, GWL_STYLE) & WS_CAPTION, static_cast<LONG>(WS_CAPTION));
+    EXPECT_TRUE(IsWindowVisible(tool));
+    EXPECT_EQ(ItemRows().size(), 1u);
+    EXPECT_EQ(frame->GetDockBar(AFX_IDW_DOCKBAR_TOP)->m_arrBars.size(), 0u);
+    ExpectViewFillsTheRest();
+
+    // Docked again, the tool frame goes and the bar is back where it was.
+    frame->DockControlBar(toolBar, toolBar->m_nLastDockId);
+    PumpMessages();
+    EXPECT_FALSE(IsWindow(tool));
+    EXPECT_FALSE(toolBar->IsFloating());
+    EXPECT_EQ(GetParent(toolBar->m_hWnd), frame->GetDockBar(AFX_IDW_DOCKBAR_TOP)->m_hWnd);
+    ExpectViewFillsTheRest();
+}
+
+TEST_F(Bars, FloatingToolbarButtonsStillReachTheFrame) {
+    frame->FloatControlBar(toolBar, POINT{200, 200});
+    PumpMessages();
+    // The control tells its notification window about clicks, tooltips and the hot button.
+    EXPECT_EQ(reinterpret_cast<HWND>(toolBar->SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(frame->m_hWnd))),
+              frame->m_hWnd);
+    // The enabled state is still kept up to date at idle time.
+    PumpMessages();
+    EXPECT_FALSE(toolBar->SendMessage(TB_ISBUTTONENABLED, ID_EDIT_CUT));
+    EXPECT_TRUE(toolBar->SendMessage(TB_ISBUTTONENABLED, ID_APP_ABOUT));
+}
+
+TEST_F(Bars, PullingTheToolFrameNarrowerWrapsTheButtonsIntoRows) {
+    frame->FloatControlBar(toolBar, POINT{200, 200});
+    PumpMessages();
+    HWND tool = FloatFrame();
+    ASSERT_NE(tool, nullptr);
+    RECT wide{};
+    GetWindowRect(tool, &wide);
+    // The user pulls the right edge to a third of the width: the frame takes the size of the
+    // nearest layout, and the buttons stand in several rows inside it.
+    RECT pulled = wide;
+    pulled.right = wide.left + (wide.right - wide.left) / 3;
+    SendMessageW(tool, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&pulled));
+    SetWindowPos(tool, nullptr, pulled.left, pulled.top, pulled.right - pulled.left, pulled.bottom - pulled.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    RECT narrow{};
+    GetWindowRect(tool, &narrow);
+    EXPECT_EQ(narrow.left, wide.left);
+    EXPECT_LT(narrow.right - narrow.left, wide.right - wide.left);
+    EXPECT_GT(narrow.bottom - narrow.top, wide.bottom - wide.top);
+    EXPECT_GT(ItemRows().size(), 1u);
+
+    // Pulled back to full width, one row again.
+    RECT back = narrow;
+    back.right = narrow.left + (wide.right - wide.left);
+    SendMessageW(tool, WM_SIZING, WMSZ_RIGHT, reinterpret_cast<LPARAM>(&back));
+    SetWindowPos(tool, nullptr, back.left, back.top, back.right - back.left, back.bottom - back.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpMessages();
+    EXPECT_EQ(ItemRows().size(), 1u);
+}
+
+TEST_F(Bars, ViewMenuHidesAndShowsEachBarWhereverTheToolbarIs) {
+    struct Place {
+        const char* name;
+        UINT dockBar; // 0: floating
+    };
+    for (Place place : {Place{"top", AFX_IDW_DOCKBAR_TOP}, Place{"left", AFX_IDW_DOCKBAR_LEFT},
+                        Place{"right", AFX_IDW_DOCKBAR_RIGHT}, Place{"bottom", AFX_IDW_DOCKBAR_BOTTOM},
+                        Place{"floating", 0}}) {
+        SCOPED_TRACE(place.name);
+        if (place.dockBar)
+            frame->DockControlBar(toolBar, place.dockBar);
+        else
+            frame->FloatControlBar(toolBar, POINT{300, 300});
+        PumpMessages();
+        for (UINT id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) {
+            CControlBar* bar = frame->GetControlBar(id);
+            EXPECT_TRUE(ViewMenuChecked(id));
+            frame->SendMessage(WM_COMMAND, id);
+            PumpMessages();
+            EXPECT_FALSE(bar->IsVisible());
+            EXPECT_FALSE(ViewMenuChecked(id));
+            if (id == ID_VIEW_TOOLBAR && !place.dockBar) {
+                EXPECT_FALSE(IsWindowVisible(FloatFrame())) << "a hidden floating bar hides its tool frame";
+            }
+            ExpectViewFillsTheRest();
+            frame->SendMessage(WM_COMMAND, id);
+            PumpMessages();
+            EXPECT_TRUE(bar->IsVisible());
+            EXPECT_TRUE(ViewMenuChecked(id));
+            if (id == ID_VIEW_TOOLBAR && !place.dockBar) {
+                EXPECT_TRUE(IsWindowVisible(FloatFrame()));
+            }
+            ExpectViewFillsTheRest();
+        }
+    }
+}
+
+TEST_F(Bars, ClosingTheToolFrameHidesTheToolbar) {
+    frame->FloatControlBar(toolBar, POINT{300, 300});
+    PumpMessages();
+    HWND tool = FloatFrame();
+    ASSERT_NE(tool, nullptr);
+    SendMessageW(tool, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PumpMessages();
+    EXPECT_FALSE(toolBar->IsVisible());
+    EXPECT_FALSE(IsWindowVisible(tool));
+    EXPECT_FALSE(ViewMenuChecked(ID_VIEW_TOOLBAR));
+    frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR);
+    PumpMessages();
+    EXPECT_TRUE(IsWindowVisible(tool));
+}
+
+TEST_F(Bars, PicturesHaveAMaskSoDisabledButtonsAreDrawnGreyed) {
+    auto images = reinterpret_cast<HIMAGELIST>(toolBar->SendMessage(TB_GETIMAGELIST));
+    ASSERT_NE(images, nullptr);
+    EXPECT_EQ(ImageList_GetImageCount(images), 8);
+    IMAGEINFO info{};
+    ASSERT_TRUE(ImageList_GetImageInfo(images, 0, &info));
+    EXPECT_NE(info.hbmMask, nullptr);
+}
+
+TEST_F(Bars, StripColoursAreMappedToTheButtonColoursEntryByEntry) {
+    UniqueBitmap strip(AfxLoadSysColorBitmap(AfxGetResourceHandle(), 128));
+    ASSERT_TRUE(strip);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 128;
+    info.bmiHeader.biHeight = -15; // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<DWORD> pixels(128 * 15);
+    WindowDC screen(nullptr);
+    ASSERT_EQ(GetDIBits(screen.get(), strip.get(), 0, 15, pixels.data(), &info, DIB_RGB_COLORS), 15);
+    auto colourAt = [&pixels](int x, int y) {
+        DWORD p = pixels[static_cast<std::size_t>(y * 128 + x)];
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    };
+    // Every image's corner is background: light grey in the resource, the button face here.
+    for (int image = 0; image < 8; ++image)
+        EXPECT_EQ(colourAt(image * 16, 0), GetSysColor(COLOR_BTNFACE)) << "image " << image;
+    // No pixel keeps one of the four mapped colours unless a system colour happens to be it.
+    std::set<COLORREF> allowed = {GetSysColor(COLOR_BTNTEXT), GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNFACE),
+                                  GetSysColor(COLOR_BTNHIGHLIGHT)};
+    for (COLORREF standard : {RGB(0, 0, 0), RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 255, 255)}) {
+        if (allowed.count(standard))
+            continue;
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 128; ++x)
+                ASSERT_NE(colourAt(x, y), standard) << "at " << x << "," << y;
+    }
+}
