@@ -588,6 +588,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_CLOSE: {
+        if (m_bInPrintPreview && m_lpfnCloseProc) {
+            m_lpfnCloseProc(this); // print preview: Close leaves the preview, not the program
+            return 0;
+        }
         CDocument* doc = GetActiveDocument();
         if (doc && !doc->CanCloseFrame(this))
             return 0;

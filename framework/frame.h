@@ -92,6 +92,8 @@ public:
     CView* m_pViewActive = nullptr;
     std::vector<CControlBar*> m_listControlBars;
     bool m_bInPrintPreview = false;
+    // Set by the print preview while it is shown: the window's Close ends the preview instead.
+    void (*m_lpfnCloseProc)(CFrameWnd* frame) = nullptr;
 
 protected:
     HMENU m_hMenuDefault = nullptr;

@@ -1,0 +1,481 @@
+// Printing and print preview with the program running in this process, on the test printers of
+// tools/wine-printer.sh: what reaches the printer (pages counted in the PostScript file), what the
+// user sees on the way, and what the view is asked to do.
+#include "support.h"
+
+#include "framework.h"
+#include "preview.h"
+#include "zel.h"
+#include "../printer/test_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <dlgs.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace zeltest;
+namespace printer = zeltest::printer;
+
+namespace {
+
+// Pages in a PostScript file, or -1 when no file was written.
+int PagesIn(const std::wstring& path) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    if (!file)
+        return -1;
+    int pages = 0;
+    for (std::string line; std::getline(file, line);)
+        if (line.rfind("%%Page:", 0) == 0)
+            ++pages;
+    return pages;
+}
+
+std::wstring TextOf(HWND hwnd) {
+    wchar_t text[512] = L"";
+    GetWindowTextW(hwnd, text, 512);
+    return text;
+}
+
+bool IsPrintingBox(HWND box) { return GetDlgItem(box, AFX_IDC_PRINT_DOCNAME) != nullptr; }
+
+// Runs the messages of this thread until done() or about five seconds have passed.
+bool PumpUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(10);
+    }
+    return done();
+}
+
+// A view that says what it is asked to do while it prints, and lets a test step in on a page.
+class RecordingView : public CView {
+public:
+    std::vector<std::string> calls;
+    UINT maxPage = 0;                       // a page count to declare, 0 for none
+    std::function<void(UINT)> onPage;       // runs while a page is printed
+    std::function<void(CDC*)> onBegin;      // runs when printing begins
+
+    void OnDraw(CDC*) override {}
+    BOOL OnPreparePrinting(CPrintInfo* info) override {
+        calls.push_back("prepare");
+        if (maxPage)
+            info->SetMaxPage(maxPage);
+        return DoPreparePrinting(info);
+    }
+    void OnBeginPrinting(CDC* dc, CPrintInfo*) override {
+        calls.push_back("begin");
+        if (onBegin)
+            onBegin(dc);
+    }
+    void OnPrint(CDC* dc, CPrintInfo* info) override {
+        calls.push_back("print " + std::to_string(info->m_nCurPage));
+        if (onPage)
+            onPage(info->m_nCurPage);
+        CView::OnPrint(dc, info);
+    }
+    void OnEndPrinting(CDC*, CPrintInfo*) override { calls.push_back("end"); }
+};
+
+class Printing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteFileW(printer::kDefaultOutput);
+        DeleteFileW(printer::kSecondOutput);
+        DeleteAppKey();
+        ASSERT_TRUE(StartZel());
+        frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        ASSERT_NE(frame, nullptr);
+        view = frame->GetActiveView();
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override {
+        if (recording) {
+            recording->m_pDocument = nullptr; // lent for the title only
+            recording->DestroyWindow();
+            delete recording;
+        }
+        if (frame && frame->m_bInPrintPreview)
+            AfxClosePrintPreview(frame);
+        if (AfxGetMainWnd())
+            StopZel();
+        DeleteAppKey();
+    }
+
+    // A second view in the frame, out of sight, that prints the document.
+    RecordingView* MakeRecordingView() {
+        recording = new RecordingView;
+        EXPECT_TRUE(recording->CreateEx(0, nullptr, L"", WS_CHILD, RECT{0, 0, 10, 10}, frame, 0x1234));
+        recording->m_pDocument = view->GetDocument();
+        return recording;
+    }
+
+    void Command(UINT id) { frame->SendMessage(WM_COMMAND, id); }
+
+    CPreviewView* Preview() const { return dynamic_cast<CPreviewView*>(frame->GetActiveView()); }
+    // A button of the preview's bar, the preview window's child.
+    HWND PreviewButton(int id) const {
+        CPreviewView* preview = Preview();
+        return preview ? GetDlgItem(GetWindow(preview->m_hWnd, GW_CHILD), id) : nullptr;
+    }
+    void Click(int id) { SendMessageW(PreviewButton(id), BM_CLICK, 0, 0); }
+    // A key as the message loop would see it: through the program's pre-translation.
+    void Key(UINT key) {
+        HWND focus = GetFocus() ? GetFocus() : frame->m_hWnd;
+        PostMessageW(focus, WM_KEYDOWN, key, 1);
+        PostMessageW(focus, WM_KEYUP, key, 0xC0000001);
+        PumpMessages();
+    }
+    CStatusBar* StatusBar() const { return dynamic_cast<CStatusBar*>(frame->GetMessageBar()); }
+    CControlBar* ToolBar() const { return frame->GetControlBar(AFX_IDW_TOOLBAR); }
+
+    CFrameWnd* frame = nullptr;
+    CView* view = nullptr;
+    RecordingView* recording = nullptr;
+};
+
+// Answers the print dialog with OK (or as told) and every other box with OK.
+std::function<void(HWND)> AnswerPrintDialog(int answer = IDOK) {
+    return [answer](HWND box) {
+        PostMessageW(box, WM_COMMAND, TextOf(box) == L"Print" ? answer : IDOK, 0);
+    };
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Printing
+
+TEST_F(Printing, PrintThenOkSendsExactlyOneBlankPage) {
+    BoxWatcher watcher(AnswerPrintDialog(IDOK));
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), 1);
+    EXPECT_EQ(PagesIn(printer::kSecondOutput), -1);
+    std::vector<SeenBox> seen = watcher.Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().caption, L"Print");
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
+TEST_F(Printing, CancelInThePrintDialogSendsNothingAndSaysNothing) {
+    BoxWatcher watcher(AnswerPrintDialog(IDCANCEL));
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
+    std::vector<SeenBox> seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, L"Print");
+}
+
+TEST_F(Printing, APageRangeNotStartingAtPageOneSendsAJobWithoutPages) {
+    BoxWatcher watcher([](HWND box) {
+        if (TextOf(box) != L"Print") {
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        // Pages 2 to 3.
+        SendMessageW(GetDlgItem(box, rad3), BM_CLICK, 0, 0);
+        SetDlgItemInt(box, edt1, 2, FALSE);
+        SetDlgItemInt(box, edt2, 3, FALSE);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), 0);
+}
+
+TEST_F(Printing, TheViewIsAskedInOrderAndOnlyPageOneIsPrintedWithoutAPageCount) {
+    RecordingView* printing = MakeRecordingView();
+    BoxWatcher watcher(AnswerPrintDialog(IDOK));
+    printing->OnFilePrint();
+    EXPECT_EQ(printing->calls, (std::vector<std::string>{"prepare", "begin", "print 1", "end"}));
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), 1);
+}
+
+TEST_F(Printing, ThePrintingBoxNamesDocumentPrinterAndPortWhileTheMainWindowIsDisabled) {
+    RecordingView* printing = MakeRecordingView();
+    struct Seen {
+        std::vector<std::wstring> texts;
+        bool ownerDisabled = false;
+        bool done = false;
+    };
+    auto box = std::make_shared<Seen>();
+    BoxWatcher watcher([box](HWND dialog) {
+        if (!IsPrintingBox(dialog)) {
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+            return;
+        }
+        for (int id : {AFX_IDC_PRINT_DOCNAME, AFX_IDC_PRINT_PRINTERNAME, AFX_IDC_PRINT_PORTNAME, AFX_IDC_PRINT_PAGENUM})
+            box->texts.push_back(TextOf(GetDlgItem(dialog, id)));
+        HWND owner = GetWindow(dialog, GW_OWNER);
+        box->ownerDisabled = owner && !IsWindowEnabled(owner);
+        box->done = true;
+    });
+    // Page 1 waits until the box has been looked at.
+    printing->onPage = [box](UINT) { PumpUntil([box] { return box->done; }); };
+    printing->OnFilePrint();
+    ASSERT_TRUE(box->done);
+    EXPECT_EQ(box->texts, (std::vector<std::wstring>{L"Untitled", printer::kDefaultName,
+                                                     std::wstring(L"on ") + printer::kDefaultOutput, L"Page 1"}));
+    EXPECT_TRUE(box->ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
+TEST_F(Printing, CancelInThePrintingBoxAbortsTheJob) {
+    RecordingView* printing = MakeRecordingView();
+    printing->maxPage = 3; // three pages, were the job not cancelled
+    HWND printingBox = nullptr;
+    BoxWatcher watcher([&printingBox](HWND dialog) {
+        if (IsPrintingBox(dialog)) {
+            printingBox = dialog;
+            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        } else {
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        }
+    });
+    printing->onPage = [&printingBox](UINT page) {
+        if (page == 1)
+            PumpUntil([&printingBox] { return printingBox && !IsWindowVisible(printingBox); });
+    };
+    printing->OnFilePrint();
+    EXPECT_EQ(printing->calls, (std::vector<std::string>{"prepare", "begin", "print 1", "end"}));
+    EXPECT_LE(PagesIn(printer::kDefaultOutput), 0) << "an aborted job prints nothing";
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
+TEST_F(Printing, AJobThatCannotStartIsReportedAndEndsCleanly) {
+    RecordingView* printing = MakeRecordingView();
+    // The view swaps the printer for a memory device context, on which no job can start.
+    UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+    printing->onBegin = [&memory](CDC* dc) { dc->m_hDC = memory.get(); };
+    BoxWatcher watcher(AnswerPrintDialog(IDOK));
+    printing->OnFilePrint();
+    std::vector<std::wstring> messages;
+    for (const SeenBox& box : watcher.Seen())
+        if (!box.text.empty())
+            messages.push_back(box.caption + L": " + box.text);
+    EXPECT_EQ(messages, std::vector<std::wstring>{L"Zel: Could not start print job."});
+    EXPECT_EQ(printing->calls.back(), "end");
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
+TEST_F(Printing, PrintToFileAsksForTheFileProposingOutputPrn) {
+    ScratchFolder folder;
+    const std::wstring target = folder.Path(L"copie.prn");
+    std::wstring proposed;
+    BoxWatcher watcher([&](HWND box) {
+        std::wstring caption = TextOf(box);
+        if (caption == L"Print") {
+            SendMessageW(GetDlgItem(box, chx1), BM_CLICK, 0, 0); // Print to file
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        } else if (caption == L"Print to File") {
+            HWND name = GetDlgItem(box, cmb13) ? GetDlgItem(box, cmb13) : GetDlgItem(box, edt1);
+            proposed = TextOf(name);
+            SetWindowTextW(name, target.c_str());
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        } else {
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        }
+    });
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(proposed, L"Output.prn");
+    EXPECT_EQ(PagesIn(target), 1);
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
+}
+
+TEST_F(Printing, ThePrinterChosenInPrintSetupIsTheOneTheNextPrintUses) {
+    BoxWatcher watcher([](HWND box) {
+        if (TextOf(box) == L"Print Setup") {
+            HWND printers = GetDlgItem(box, cmb1);
+            LRESULT index = SendMessageW(printers, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(printer::kSecondName));
+            SendMessageW(printers, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+            SendMessageW(box, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(printers));
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    Command(ID_FILE_PRINT_SETUP);
+    Command(ID_FILE_PRINT);
+    EXPECT_EQ(PagesIn(printer::kSecondOutput), 1);
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Print preview
+
+TEST_F(Printing, PreviewTakesTheViewsPlaceWithoutMenuBarOrToolbarButKeepsTheStatusBar) {
+    Command(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(frame->m_bInPrintPreview);
+    EXPECT_EQ(GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), preview->m_hWnd);
+    EXPECT_TRUE(preview->IsWindowVisible());
+    EXPECT_FALSE(view->IsWindowVisible());
+    EXPECT_EQ(GetMenu(frame->m_hWnd), nullptr);
+    EXPECT_FALSE(ToolBar()->IsVisible());
+    EXPECT_TRUE(StatusBar()->IsVisible());
+    EXPECT_EQ(preview->CurrentPage(), 1u);
+    EXPECT_EQ(preview->PagesShown(), 1u);
+
+    std::vector<std::wstring> buttons;
+    for (int id : {AFX_ID_PREVIEW_PRINT, AFX_ID_PREVIEW_NEXT, AFX_ID_PREVIEW_PREV, AFX_ID_PREVIEW_NUMPAGE,
+                   AFX_ID_PREVIEW_ZOOMIN, AFX_ID_PREVIEW_ZOOMOUT, AFX_ID_PREVIEW_CLOSE})
+        buttons.push_back(TextOf(PreviewButton(id)));
+    EXPECT_EQ(buttons, (std::vector<std::wstring>{L"&Print...", L"&Next Page", L"Pre&v Page", L"&Two Page",
+                                                  L"Zoom &In", L"Zoom &Out", L"&Close"}));
+
+    // The preview's own keys stand in for the frame's table: Page Down, Page Up, Escape.
+    std::vector<ACCEL> keys(8);
+    keys.resize(static_cast<std::size_t>(CopyAcceleratorTableW(frame->m_hAccelTable, keys.data(), 8)));
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].key, VK_NEXT);
+    EXPECT_EQ(keys[0].cmd, AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(keys[1].key, VK_PRIOR);
+    EXPECT_EQ(keys[1].cmd, AFX_ID_PREVIEW_PREV);
+    EXPECT_EQ(keys[2].key, VK_ESCAPE);
+    EXPECT_EQ(keys[2].cmd, AFX_ID_PREVIEW_CLOSE);
+}
+
+TEST_F(Printing, EveryWayOutOfThePreviewRestoresMenuToolbarKeysAndView) {
+    struct Case {
+        const char* way;
+        std::function<void()> close;
+    };
+    const Case cases[] = {
+        {"Escape", [this] { Key(VK_ESCAPE); }},
+        {"the Close button", [this] { Click(AFX_ID_PREVIEW_CLOSE); }},
+        {"the window's Close", [this] { frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+    };
+    HMENU menu = GetMenu(frame->m_hWnd);
+    HACCEL keys = frame->m_hAccelTable;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        Command(ID_FILE_PRINT_PREVIEW);
+        ASSERT_NE(Preview(), nullptr);
+        PumpMessages();
+        c.close();
+        PumpMessages();
+        ASSERT_NE(AfxGetMainWnd(), nullptr) << "closing the preview leaves the program running";
+        EXPECT_FALSE(frame->m_bInPrintPreview);
+        EXPECT_EQ(frame->GetActiveView(), view);
+        EXPECT_EQ(GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), view->m_hWnd);
+        EXPECT_TRUE(view->IsWindowVisible());
+        EXPECT_EQ(GetMenu(frame->m_hWnd), menu);
+        EXPECT_EQ(frame->m_hAccelTable, keys);
+        EXPECT_TRUE(ToolBar()->IsVisible());
+        EXPECT_EQ(StatusBar()->GetPaneText(0), L"Prêt");
+    }
+}
+
+TEST_F(Printing, NextPageLeadsBackToPageOneSinceOnlyPageOneExists) {
+    Command(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(PreviewButton(AFX_ID_PREVIEW_NEXT)));
+    EXPECT_FALSE(IsWindowEnabled(PreviewButton(AFX_ID_PREVIEW_PREV)));
+    Click(AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(preview->CurrentPage(), 1u);
+    EXPECT_TRUE(IsWindowEnabled(PreviewButton(AFX_ID_PREVIEW_NEXT)));
+    Key(VK_NEXT);
+    EXPECT_EQ(preview->CurrentPage(), 1u);
+    EXPECT_EQ(StatusBar()->GetPaneText(0), L"Page 1");
+}
+
+TEST_F(Printing, TheTwoPageToggleSwitchesItsTextAndIsKeptForTheProfile) {
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    Click(AFX_ID_PREVIEW_NUMPAGE);
+    EXPECT_EQ(Preview()->PagesShown(), 2u);
+    EXPECT_EQ(TextOf(PreviewButton(AFX_ID_PREVIEW_NUMPAGE)), L"&One Page");
+    EXPECT_EQ(theApp.m_nNumPreviewPages, 2);
+    Click(AFX_ID_PREVIEW_NUMPAGE);
+    EXPECT_EQ(TextOf(PreviewButton(AFX_ID_PREVIEW_NUMPAGE)), L"&Two Page");
+    Click(AFX_ID_PREVIEW_NUMPAGE);
+    Click(AFX_ID_PREVIEW_CLOSE);
+
+    // Stored at exit; the next preview starts with two pages.
+    EXPECT_EQ(StopZel(), 0);
+    EXPECT_EQ(theApp.GetProfileInt(L"Settings", L"PreviewPages", 0), 2u);
+}
+
+TEST_F(Printing, AStoredTwoPageChoiceIsUsedByTheNextPreview) {
+    theApp.m_nNumPreviewPages = 2; // as read from "PreviewPages" at start
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    EXPECT_EQ(Preview()->PagesShown(), 2u);
+    EXPECT_EQ(TextOf(PreviewButton(AFX_ID_PREVIEW_NUMPAGE)), L"&One Page");
+}
+
+TEST_F(Printing, ZoomInAndOutStepBetweenTheirLimits) {
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(PreviewButton(AFX_ID_PREVIEW_ZOOMOUT)));
+    Click(AFX_ID_PREVIEW_ZOOMIN);
+    Click(AFX_ID_PREVIEW_ZOOMIN);
+    EXPECT_EQ(Preview()->ZoomLevel(), 2);
+    EXPECT_FALSE(IsWindowEnabled(PreviewButton(AFX_ID_PREVIEW_ZOOMIN)));
+    EXPECT_TRUE(IsWindowEnabled(PreviewButton(AFX_ID_PREVIEW_ZOOMOUT)));
+    Click(AFX_ID_PREVIEW_ZOOMOUT);
+    EXPECT_EQ(Preview()->ZoomLevel(), 1);
+}
+
+TEST_F(Printing, ThePreviewsPrintButtonClosesThePreviewAndPrintsOnePage) {
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(Preview(), nullptr);
+    BoxWatcher watcher(AnswerPrintDialog(IDOK));
+    Click(AFX_ID_PREVIEW_PRINT);
+    EXPECT_FALSE(frame->m_bInPrintPreview);
+    EXPECT_EQ(frame->GetActiveView(), view);
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), 1);
+    std::vector<SeenBox> seen = watcher.Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front().caption, L"Print");
+}
+
+TEST_F(Printing, ThePreviewShowsAWhiteSheetOnADarkerGround) {
+    Command(ID_FILE_PRINT_PREVIEW);
+    CPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    RedrawWindow(preview->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT client{};
+    GetClientRect(preview->m_hWnd, &client);
+    WindowDC dc(preview->m_hWnd);
+    const COLORREF middle = GetPixel(dc.get(), client.right / 2, (client.bottom + 40) / 2);
+    const COLORREF corner = GetPixel(dc.get(), 2, client.bottom - 2);
+    if (middle == CLR_INVALID)
+        GTEST_SKIP() << "no pixels on this display";
+    EXPECT_EQ(middle, RGB(255, 255, 255));
+    EXPECT_EQ(corner, GetSysColor(COLOR_APPWORKSPACE));
+}
+
+TEST_F(Printing, ThePreviewsCloseCommandHasItsOwnPromptWhileShown) {
+    Command(ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(frame->m_bInPrintPreview);
+    HMENU systemMenu = GetSystemMenu(frame->m_hWnd, FALSE);
+    frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(SC_CLOSE, MF_SYSMENU), reinterpret_cast<LPARAM>(systemMenu));
+    frame->SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
+    EXPECT_EQ(StatusBar()->GetPaneText(0), L"Ferme le mode Aperçu avant l'impression");
+}
+
+TEST_F(Printing, APreviewThatCannotBeSetUpSaysCommandFailed) {
+    // A view outside any frame has no place to give to a preview.
+    HWND host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    auto* outside = new RecordingView;
+    ASSERT_TRUE(outside->CreateEx(0, nullptr, L"", WS_CHILD, 0, 0, 10, 10, host, 1, nullptr));
+    BoxWatcher watcher;
+    outside->OnFilePrintPreview();
+    std::vector<SeenBox> seen = watcher.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].text, L"Command failed.");
+    EXPECT_FALSE(frame->m_bInPrintPreview);
+    outside->DestroyWindow();
+    delete outside;
+    DestroyWindow(host);
+}
