@@ -1,0 +1,549 @@
+// The measuring side of the benchmark: starts Zel, the bare program and a peer, and measures
+// them from outside, as a user's machine would see them. Prints one "key=value" line per
+// figure; bench/run.sh turns them into the results table.
+//
+// Usage: measure.exe --zel EXE --bare EXE --notepad EXE --empty FILE --big FILE
+//                    [--runs N] [--idle-seconds S] [--commands N]
+#include <windows.h>
+#include <psapi.h>
+#include <winternl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+// --- Small helpers ----------------------------------------------------------------------
+
+class Handle {
+public:
+    explicit Handle(HANDLE h = nullptr) : m_h(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    Handle(Handle&& other) noexcept : m_h(other.m_h) { other.m_h = nullptr; }
+    Handle& operator=(Handle&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_h = other.m_h;
+            other.m_h = nullptr;
+        }
+        return *this;
+    }
+    ~Handle() { reset(); }
+    HANDLE get() const { return m_h; }
+    void reset() {
+        if (m_h && m_h != INVALID_HANDLE_VALUE)
+            CloseHandle(m_h);
+        m_h = nullptr;
+    }
+
+private:
+    HANDLE m_h;
+};
+
+double NowMs() {
+    static const double ticksPerMs = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<double>(f.QuadPart) / 1000.0;
+    }();
+    LARGE_INTEGER t;
+    QueryPerformanceCounter(&t);
+    return static_cast<double>(t.QuadPart) / ticksPerMs;
+}
+
+std::string Narrow(const std::wstring& text) {
+    if (text.empty())
+        return {};
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+void Emit(const char* key, double value) { std::printf("%s=%.3f\n", key, value); }
+void Emit(const std::string& key, double value) { Emit(key.c_str(), value); }
+
+struct Stats {
+    double median = 0, min = 0, max = 0;
+    size_t count = 0;
+};
+
+Stats Summarise(std::vector<double> values) {
+    Stats s;
+    s.count = values.size();
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    s.min = values.front();
+    s.max = values.back();
+    return s;
+}
+
+void EmitStats(const std::string& key, const std::vector<double>& values, int failures) {
+    Stats s = Summarise(values);
+    Emit(key + ".median_ms", s.median);
+    Emit(key + ".min_ms", s.min);
+    Emit(key + ".max_ms", s.max);
+    Emit(key + ".runs", static_cast<double>(s.count));
+    Emit(key + ".failures", failures);
+    std::fflush(stdout);
+}
+
+// --- Finding a program's window ---------------------------------------------------------
+
+struct WindowQuery {
+    DWORD pid;
+    const wchar_t* titlePart; // empty: any title
+    HWND found;
+};
+
+BOOL CALLBACK FindVisibleTopLevel(HWND hwnd, LPARAM lp) {
+    auto* q = reinterpret_cast<WindowQuery*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid != q->pid || !IsWindowVisible(hwnd))
+        return TRUE;
+    wchar_t title[512] = L"";
+    GetWindowTextW(hwnd, title, 512);
+    if (q->titlePart[0] && !std::wcsstr(title, q->titlePart))
+        return TRUE;
+    q->found = hwnd;
+    return FALSE;
+}
+
+HWND FindWindowOf(DWORD pid, const wchar_t* titlePart) {
+    WindowQuery q{pid, titlePart, nullptr};
+    EnumWindows(FindVisibleTopLevel, reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+// --- Starting and closing a program -----------------------------------------------------
+
+struct Program {
+    Handle process;
+    Handle thread;
+    DWORD pid = 0;
+    HWND window = nullptr;
+    double readyMs = 0; // from just before CreateProcess until idle with its window shown
+};
+
+// Starts exe with args and waits until it waits for input with a visible top-level window
+// whose title contains titlePart. Returns false (and ends the process) on failure.
+bool Start(const std::wstring& exe, const std::wstring& args, const wchar_t* titlePart, Program& out,
+           DWORD timeoutMs = 30000) {
+    std::wstring cmdLine = L"\"" + exe + L"\"";
+    if (!args.empty())
+        cmdLine += L" " + args;
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    double t0 = NowMs();
+    if (!CreateProcessW(exe.c_str(), cmdLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::fprintf(stderr, "measure: cannot start %s (error %lu)\n", Narrow(exe).c_str(), GetLastError());
+        return false;
+    }
+    out.process = Handle(pi.hProcess);
+    out.thread = Handle(pi.hThread);
+    out.pid = pi.dwProcessId;
+    out.window = nullptr;
+
+    DWORD idle = WaitForInputIdle(pi.hProcess, timeoutMs);
+    if (idle != 0)
+        std::fprintf(stderr, "measure: WaitForInputIdle on %s returned %lu\n", Narrow(exe).c_str(), idle);
+    while (idle == 0 && NowMs() - t0 < timeoutMs) {
+        out.window = FindWindowOf(pi.dwProcessId, titlePart);
+        if (out.window)
+            break;
+        if (WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0)
+            break;
+        Sleep(1);
+    }
+    out.readyMs = NowMs() - t0;
+    if (!out.window) {
+        std::fprintf(stderr, "measure: no visible window \"%s\" from %s\n", Narrow(titlePart).c_str(),
+                     Narrow(exe).c_str());
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 5000);
+        return false;
+    }
+    return true;
+}
+
+// Closes it as a user would (WM_CLOSE); ends it if it does not go within 15 s.
+bool Close(Program& p) {
+    if (p.window)
+        PostMessageW(p.window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(p.process.get(), 15000) == WAIT_OBJECT_0)
+        return true;
+    std::fprintf(stderr, "measure: process %lu did not close; ending it\n", p.pid);
+    TerminateProcess(p.process.get(), 1);
+    WaitForSingleObject(p.process.get(), 5000);
+    return false;
+}
+
+// --- Resource counters of another process -----------------------------------------------
+
+double CpuMs(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
+        return -1;
+    auto value = [](const FILETIME& ft) {
+        return static_cast<double>((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+    };
+    return (value(kernel) + value(user)) / 10000.0;
+}
+
+// GDI objects of a process, read from the GDI handle table its PEB points to: the way to count
+// them when GetGuiResources is not implemented (Wine). Entries are 24 bytes; a used entry has a
+// non-zero type at byte 14 (cleared when the object is deleted), stock objects carry the 0x80
+// flag at byte 12. -1 when unreadable.
+long CountGdiFromHandleTable(HANDLE process) {
+    using QueryFn = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    if (!query)
+        return -1;
+    PROCESS_BASIC_INFORMATION info{};
+    if (query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 || !info.PebBaseAddress)
+        return -1;
+    constexpr SIZE_T tableOffset = 0xF8; // PEB.GdiSharedHandleTable on x64
+    ULONG_PTR table = 0;
+    SIZE_T got = 0;
+    if (!ReadProcessMemory(process, reinterpret_cast<const BYTE*>(info.PebBaseAddress) + tableOffset, &table,
+                           sizeof table, &got) || !table)
+        return -1;
+    constexpr size_t entrySize = 24, entries = 0x10000, chunk = 4096;
+    std::vector<BYTE> buffer(entrySize * chunk);
+    long count = 0;
+    for (size_t first = 0; first < entries; first += chunk) {
+        if (!ReadProcessMemory(process, reinterpret_cast<const void*>(table + first * entrySize), buffer.data(),
+                               buffer.size(), &got))
+            break;
+        for (size_t i = 0; i < chunk; ++i) {
+            const BYTE* entry = &buffer[i * entrySize];
+            if (entry[14] != 0 && !(entry[12] & 0x80))
+                ++count;
+        }
+    }
+    return count;
+}
+
+struct WindowCount {
+    DWORD pid;
+    long count;
+};
+
+BOOL CALLBACK CountChild(HWND hwnd, LPARAM lp) {
+    auto* c = reinterpret_cast<WindowCount*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    if (pid == c->pid)
+        ++c->count;
+    return TRUE;
+}
+
+BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM lp) {
+    CountChild(hwnd, lp);
+    EnumChildWindows(hwnd, CountChild, lp); // all descendants
+    return TRUE;
+}
+
+// Windows (top-level, children, message-only) that belong to a process.
+long CountWindows(DWORD pid) {
+    WindowCount c{pid, 0};
+    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&c));
+    for (HWND h = nullptr; (h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) != nullptr;) {
+        CountChild(h, reinterpret_cast<LPARAM>(&c));
+        EnumChildWindows(h, CountChild, reinterpret_cast<LPARAM>(&c));
+    }
+    return c.count;
+}
+
+struct Counters {
+    long gdi = -1, user = -1, handles = -1, gdiTable = -1, windows = -1;
+};
+
+Counters ReadCounters(const Program& p) {
+    Counters c;
+    SetLastError(0);
+    DWORD gdi = GetGuiResources(p.process.get(), GR_GDIOBJECTS);
+    if (gdi || GetLastError() == 0)
+        c.gdi = static_cast<long>(gdi);
+    SetLastError(0);
+    DWORD user = GetGuiResources(p.process.get(), GR_USEROBJECTS);
+    if (user || GetLastError() == 0)
+        c.user = static_cast<long>(user);
+    DWORD handles = 0;
+    if (GetProcessHandleCount(p.process.get(), &handles))
+        c.handles = static_cast<long>(handles);
+    c.gdiTable = CountGdiFromHandleTable(p.process.get());
+    c.windows = CountWindows(p.pid);
+    return c;
+}
+
+void EmitCounters(const std::string& key, const Counters& c) {
+    Emit(key + ".gdi", c.gdi);
+    Emit(key + ".user", c.user);
+    Emit(key + ".handles", c.handles);
+    Emit(key + ".gdi_table", c.gdiTable);
+    Emit(key + ".windows", c.windows);
+}
+
+// Checks the handle-table count on ourselves: it must see 100 new brushes, and see them go.
+void SelfCheckGdiTable() {
+    Handle self(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
+    long before = CountGdiFromHandleTable(self.get());
+    std::vector<HBRUSH> brushes;
+    for (int i = 0; i < 100; ++i)
+        brushes.push_back(CreateSolidBrush(RGB(i, 0, 0)));
+    long during = CountGdiFromHandleTable(self.get());
+    for (HBRUSH b : brushes)
+        DeleteObject(b);
+    long after = CountGdiFromHandleTable(self.get());
+    Emit("selfcheck.gdi_table.before", before);
+    Emit("selfcheck.gdi_table.with_100_brushes", during);
+    Emit("selfcheck.gdi_table.after", after);
+    SetLastError(0);
+    DWORD own = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    Emit("selfcheck.getguiresources", own);
+    Emit("selfcheck.getguiresources_error", GetLastError());
+}
+
+HWND FindChildById(HWND parent, int id) {
+    struct Query {
+        int id;
+        HWND found;
+    } q{id, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* q = reinterpret_cast<Query*>(lp);
+            if (GetDlgCtrlID(h) == q->id) {
+                q->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&q));
+    return q.found;
+}
+
+// --- The measurements -------------------------------------------------------------------
+
+struct Options {
+    std::wstring zel, bare, notepad, emptyFile, bigFile;
+    int runs = 15;
+    int idleSeconds = 10;
+    int commands = 10000;
+};
+
+struct Candidate {
+    const char* key;
+    std::wstring exe, args;
+    const wchar_t* title;
+};
+
+void MeasureStartup(const Options& o) {
+    const std::vector<Candidate> candidates = {
+        {"startup.bare", o.bare, L"", L"Bare"},
+        {"startup.zel", o.zel, L"", L"Untitled - Zel"},
+        {"startup.notepad", o.notepad, L"", L"Notepad"},
+        // What Zel's start-up does that the bare program does not, one step at a time.
+        {"startup.bare_comctl", o.bare, L"/comctl", L"Bare"},
+        {"startup.bare_ole", o.bare, L"/ole", L"Bare"},
+        {"startup.bare_comctl_ole", o.bare, L"/comctl /ole", L"Bare"},
+    };
+    std::vector<std::vector<double>> times(candidates.size());
+    std::vector<int> failures(candidates.size());
+    // One unmeasured round warms the file cache; then the programs take turns, so that a
+    // slow moment of the machine hits them all alike.
+    for (int round = -1; round < o.runs; ++round) {
+        for (size_t i = 0; i < candidates.size(); ++i) {
+            Program p;
+            bool ok = Start(candidates[i].exe, candidates[i].args, candidates[i].title, p);
+            if (ok)
+                ok = Close(p);
+            if (round < 0)
+                continue;
+            if (ok)
+                times[i].push_back(p.readyMs);
+            else
+                ++failures[i];
+        }
+    }
+    for (size_t i = 0; i < candidates.size(); ++i)
+        EmitStats(candidates[i].key, times[i], failures[i]);
+}
+
+void MeasureIdleAndMemory(const Options& o) {
+    const std::vector<Candidate> candidates = {
+        {"bare", o.bare, L"", L"Bare"},
+        {"zel", o.zel, L"", L"Untitled - Zel"},
+        {"notepad", o.notepad, L"", L"Notepad"},
+    };
+    std::vector<Program> programs(candidates.size());
+    std::vector<bool> started(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        started[i] = Start(candidates[i].exe, candidates[i].args, candidates[i].title, programs[i]);
+    Sleep(2000); // let start-up work that follows the first idle moment settle
+
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        std::string key = std::string("memory.") + candidates[i].key;
+        PROCESS_MEMORY_COUNTERS_EX mem{};
+        mem.cb = sizeof mem;
+        if (started[i] && GetProcessMemoryInfo(programs[i].process.get(),
+                                               reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&mem), sizeof mem)) {
+            Emit(key + ".working_set_kib", static_cast<double>(mem.WorkingSetSize) / 1024.0);
+            Emit(key + ".peak_working_set_kib", static_cast<double>(mem.PeakWorkingSetSize) / 1024.0);
+            Emit(key + ".private_kib", static_cast<double>(mem.PrivateUsage) / 1024.0);
+        } else {
+            Emit(key + ".working_set_kib", -1);
+            Emit(key + ".private_kib", -1);
+        }
+    }
+
+    std::vector<double> cpuBefore(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i)
+        cpuBefore[i] = started[i] ? CpuMs(programs[i].process.get()) : -1;
+    double t0 = NowMs();
+    Sleep(static_cast<DWORD>(o.idleSeconds) * 1000);
+    double seconds = (NowMs() - t0) / 1000.0;
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        std::string key = std::string("idle.") + candidates[i].key;
+        double after = started[i] ? CpuMs(programs[i].process.get()) : -1;
+        bool ok = started[i] && cpuBefore[i] >= 0 && after >= 0;
+        Emit(key + ".cpu_ms", ok ? after - cpuBefore[i] : -1);
+        Emit(key + ".cpu_ms_per_s", ok ? (after - cpuBefore[i]) / seconds : -1);
+        Emit(key + ".startup_cpu_ms", ok ? cpuBefore[i] : -1);
+        Emit(key + ".seconds", seconds);
+    }
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (started[i])
+            Close(programs[i]);
+    std::fflush(stdout);
+}
+
+std::wstring Stem(const std::wstring& path) {
+    size_t slash = path.find_last_of(L"\\/");
+    std::wstring name = slash == std::wstring::npos ? path : path.substr(slash + 1);
+    return name.substr(0, name.find_last_of(L'.'));
+}
+
+void MeasureOpen(const Options& o) {
+    const std::vector<std::pair<const char*, std::wstring>> files = {{"open.empty", o.emptyFile},
+                                                                     {"open.big", o.bigFile}};
+    std::vector<std::vector<double>> times(files.size());
+    std::vector<int> failures(files.size());
+    for (int round = -1; round < o.runs; ++round) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            // The title shows the document's name once it is open: "name - Zel".
+            std::wstring title = Stem(files[i].second);
+            Program p;
+            bool ok = Start(o.zel, L"\"" + files[i].second + L"\"", title.c_str(), p);
+            if (ok)
+                ok = Close(p);
+            if (round < 0)
+                continue;
+            if (ok)
+                times[i].push_back(p.readyMs);
+            else
+                ++failures[i];
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        EmitStats(files[i].first, times[i], failures[i]);
+}
+
+void MeasureCommands(const Options& o) {
+    constexpr WPARAM toolbarToggle = 59392;
+    constexpr int toolbarId = 0xE800;
+    Program p;
+    if (!Start(o.zel, L"", L"Untitled - Zel", p)) {
+        Emit("commands.failures", o.commands);
+        return;
+    }
+    Sleep(1000);
+    Counters before = ReadCounters(p);
+
+    HWND toolbar = FindChildById(p.window, toolbarId);
+    bool visibleAtStart = toolbar && IsWindowVisible(toolbar);
+    int failures = 0;
+    bool flipped = false;
+    double t0 = NowMs();
+    for (int i = 0; i < o.commands; ++i) {
+        // Sent, not posted: the call returns once the command has been handled, which is the
+        // sync point. Toggling the toolbar opens no modal loop that could block us.
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(p.window, WM_COMMAND, toolbarToggle, 0, SMTO_ABORTIFHUNG, 10000, &result))
+            ++failures;
+        if (i == 0)
+            flipped = toolbar && (IsWindowVisible(toolbar) != 0) != visibleAtStart;
+    }
+    double elapsed = NowMs() - t0;
+    bool visibleAtEnd = toolbar && IsWindowVisible(toolbar);
+    Sleep(1000); // idle-time work (command-state updates) after the last command
+    Counters after = ReadCounters(p);
+
+    Emit("commands.count", o.commands);
+    Emit("commands.failures", failures);
+    Emit("commands.total_ms", elapsed);
+    Emit("commands.per_command_us", elapsed * 1000.0 / o.commands);
+    Emit("commands.toolbar_found", toolbar ? 1 : 0);
+    Emit("commands.toolbar_flips", flipped ? 1 : 0);
+    Emit("commands.toolbar_back_as_before", visibleAtEnd == visibleAtStart ? 1 : 0);
+    EmitCounters("commands.before", before);
+    EmitCounters("commands.after", after);
+    Close(p);
+    std::fflush(stdout);
+}
+
+bool ParseOptions(int argc, wchar_t** argv, Options& o) {
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::wstring name = argv[i], value = argv[i + 1];
+        if (name == L"--zel")
+            o.zel = value;
+        else if (name == L"--bare")
+            o.bare = value;
+        else if (name == L"--notepad")
+            o.notepad = value;
+        else if (name == L"--empty")
+            o.emptyFile = value;
+        else if (name == L"--big")
+            o.bigFile = value;
+        else if (name == L"--runs")
+            o.runs = _wtoi(value.c_str());
+        else if (name == L"--idle-seconds")
+            o.idleSeconds = _wtoi(value.c_str());
+        else if (name == L"--commands")
+            o.commands = _wtoi(value.c_str());
+        else
+            return false;
+    }
+    return !o.zel.empty() && !o.bare.empty() && !o.notepad.empty() && !o.emptyFile.empty() &&
+           !o.bigFile.empty() && o.runs > 0 && o.idleSeconds > 0 && o.commands > 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    Options o;
+    if (!ParseOptions(argc, argv, o)) {
+        std::fprintf(stderr, "usage: measure.exe --zel EXE --bare EXE --notepad EXE --empty FILE --big FILE"
+                             " [--runs N] [--idle-seconds S] [--commands N]\n");
+        return 2;
+    }
+    SelfCheckGdiTable();
+    std::fflush(stdout);
+    MeasureStartup(o);
+    MeasureIdleAndMemory(o);
+    MeasureOpen(o);
+    MeasureCommands(o);
+    return 0;
+}

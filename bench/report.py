@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+"""Turns the key=value figures of one benchmark run into the Markdown results page."""
+import os
+import sys
+
+
+def load(path):
+    figures = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if "=" in line:
+                key, value = line.split("=", 1)
+                figures[key] = value
+    return figures
+
+
+def main():
+    fig = load(sys.argv[1])
+
+    def num(key, default=-1.0):
+        try:
+            return float(fig.get(key, default))
+        except ValueError:
+            return default
+
+    def ms(key):
+        return f"{num(key):.0f}" if num(key) >= 100 else f"{num(key):.1f}"
+
+    def ratio(a, b):
+        return a / b if b > 0 and a >= 0 else float("nan")
+
+    def verdict(ok):
+        return "met" if ok else "**missed**"
+
+    out = []
+    w = out.append
+    w(f"# Zel benchmark, {fig.get('machine.date', '?')}")
+    w("")
+    w(f"- Machine: {fig.get('machine.cpu', '?')}, {fig.get('machine.nproc', '?')} CPUs, "
+      f"{fig.get('machine.memory', '?')} memory, {fig.get('machine.kernel', '?')}")
+    w(f"- Wine: {fig.get('machine.wine', '?')} (64-bit), private Xvfb display, Wine virtual desktop, "
+      "one prefix for every program")
+    w(f"- Zel: x86_64 Release build of commit {fig.get('machine.git', '?')}")
+    w("")
+
+    # --- Goals first: the figures that matter, as ratios measured in this same run.
+    su_zel, su_bare = num("startup.zel.median_ms"), num("startup.bare.median_ms")
+    su_ratio = ratio(su_zel, su_bare)
+    idle_zel = num("idle.zel.cpu_ms_per_s")
+    ws_ratio = ratio(num("memory.zel.working_set_kib"), num("memory.bare.working_set_kib"))
+    size32, size64 = num("size.zel_i686"), num("size.zel_x86_64")
+    system_dir = fig.get("system_dir", "")
+    present = {n.lower() for n in os.listdir(system_dir)} if os.path.isdir(system_dir) else set()
+    dlls = sorted({d for k in ("imports.zel_i686", "imports.zel_x86_64") for d in fig.get(k, "").split()},
+                  key=str.lower)
+    foreign = [d for d in dlls if d.lower() not in present]
+    open_ratio = ratio(num("open.big.median_ms"), num("open.empty.median_ms"))
+
+    def growth(name):
+        before, after = num(f"commands.before.{name}"), num(f"commands.after.{name}")
+        return None if before < 0 or after < 0 else after - before
+
+    counters = [("GDI objects (GetGuiResources)", "gdi"), ("USER objects (GetGuiResources)", "user"),
+                ("GDI objects (handle table)", "gdi_table"), ("windows", "windows"),
+                ("kernel handles (GetProcessHandleCount)", "handles")]
+    measured = [(label, growth(key)) for label, key in counters if growth(key) is not None]
+    leak_ok = bool(measured) and all(g == 0 for _, g in measured) and num("commands.failures") == 0
+
+    w("## Goals")
+    w("")
+    w("| Goal | Measured | Result |")
+    w("|---|---|---|")
+    w(f"| Start-up median within 1.2x the bare program's | {su_zel:.1f} ms / {su_bare:.1f} ms = "
+      f"**{su_ratio:.2f}x** | {verdict(su_ratio <= 1.2)} |")
+    w(f"| Idle CPU within 1 ms per second | **{idle_zel:.3f} ms/s** over {num('idle.zel.seconds'):.1f} s | "
+      f"{verdict(0 <= idle_zel <= 1.0)} |")
+    w(f"| Working set within 1.5x the bare program's | {num('memory.zel.working_set_kib'):.0f} KiB / "
+      f"{num('memory.bare.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x** | {verdict(ws_ratio <= 1.5)} |")
+    w(f"| Release Zel.exe under 1 MB (1,048,576 bytes), only system DLLs | i686 {size32:,.0f} B, "
+      f"x86_64 {size64:,.0f} B; DLLs outside the system folder: {', '.join(foreign) or 'none'} | "
+      f"{verdict(0 < size32 < 1048576 and 0 < size64 < 1048576 and not foreign)} |")
+    w(f"| Opening 1 GiB within 1.1x opening 0 bytes | {num('open.big.median_ms'):.1f} ms / "
+      f"{num('open.empty.median_ms'):.1f} ms = **{open_ratio:.2f}x** | {verdict(open_ratio <= 1.1)} |")
+    growth_text = ", ".join(f"{label} {g:+.0f}" for label, g in measured) or "no counter readable"
+    w(f"| No GDI, USER or handle growth over {num('commands.count'):.0f} commands | {growth_text} | "
+      f"{verdict(leak_ok)} |")
+    w("")
+
+    # --- 1. Start-up.
+    w("## 1. Start-up")
+    w("")
+    w(f"From just before CreateProcess until WaitForInputIdle has returned and the main window is "
+      f"visible; then closed with WM_CLOSE. {num('startup.zel.runs'):.0f} measured runs each (after one "
+      "unmeasured round), the programs taking turns.")
+    w("")
+    w("| Program | Median ms | Min ms | Max ms | Median / bare | Failed runs |")
+    w("|---|---:|---:|---:|---:|---:|")
+    rows = [("bare program (bench/bare.cpp)", "startup.bare"), ("**Zel.exe** (x86_64 Release)", "startup.zel"),
+            ("Wine notepad (peer)", "startup.notepad"),
+            ("bare + InitCommonControlsEx", "startup.bare_comctl"), ("bare + OleInitialize", "startup.bare_ole"),
+            ("bare + both", "startup.bare_comctl_ole")]
+    for label, key in rows:
+        w(f"| {label} | {ms(key + '.median_ms')} | {ms(key + '.min_ms')} | {ms(key + '.max_ms')} | "
+          f"{ratio(num(key + '.median_ms'), su_bare):.2f}x | {num(key + '.failures'):.0f} |")
+    w("")
+    w("The last three rows are the bare program doing one of Zel's start-up steps, loaded at run time: "
+      "they tell what those steps cost on their own.")
+    w("")
+
+    # --- 2. Idle.
+    w("## 2. Idle CPU")
+    w("")
+    w("CPU time (kernel + user, GetProcessTimes) used while the window is shown and nothing happens, "
+      "after 2 s of settling; the three programs idle at the same time.")
+    w("")
+    w("| Program | CPU ms over the period | ms per second | CPU ms of start-up |")
+    w("|---|---:|---:|---:|")
+    for label, key in (("bare program", "idle.bare"), ("**Zel.exe**", "idle.zel"), ("Wine notepad", "idle.notepad")):
+        w(f"| {label} | {num(key + '.cpu_ms'):.1f} | {num(key + '.cpu_ms_per_s'):.3f} | "
+          f"{num(key + '.startup_cpu_ms'):.1f} |")
+    w("")
+
+    # --- 3. Memory and size.
+    w("## 3. Memory, size, imports")
+    w("")
+    w("GetProcessMemoryInfo (PROCESS_MEMORY_COUNTERS_EX) 2 s after start-up.")
+    w("")
+    w("| Program | Working set KiB | Peak working set KiB | Private bytes KiB | Working set / bare |")
+    w("|---|---:|---:|---:|---:|")
+    bare_ws = num("memory.bare.working_set_kib")
+    for label, key in (("bare program", "memory.bare"), ("**Zel.exe**", "memory.zel"), ("Wine notepad", "memory.notepad")):
+        w(f"| {label} | {num(key + '.working_set_kib'):.0f} | {num(key + '.peak_working_set_kib'):.0f} | "
+          f"{num(key + '.private_kib'):.0f} | {ratio(num(key + '.working_set_kib'), bare_ws):.2f}x |")
+    w("")
+    w("| File | Bytes | DLLs imported |")
+    w("|---|---:|---|")
+    w(f"| Zel.exe i686 Release (the product) | {size32:,.0f} | {fig.get('imports.zel_i686', '').strip()} |")
+    w(f"| Zel.exe x86_64 Release (measured here) | {size64:,.0f} | {fig.get('imports.zel_x86_64', '').strip()} |")
+    w(f"| bare.exe x86_64 | {num('size.bare_x86_64'):,.0f} | |")
+    w("")
+    w("Every imported DLL is looked up in the prefix's Windows system folder (windows\\system32).")
+    w("")
+
+    # --- 4. Opening.
+    w("## 4. Opening a 1 GiB file against a 0-byte file")
+    w("")
+    w("Zel started with the file on its command line; from process creation until the title shows the "
+      "file's name. The 1 GiB file is sparse (truncate).")
+    w("")
+    w("| File | Median ms | Min ms | Max ms | Failed runs |")
+    w("|---|---:|---:|---:|---:|")
+    for label, key in (("0 bytes", "open.empty"), ("1 GiB", "open.big")):
+        w(f"| {label} | {ms(key + '.median_ms')} | {ms(key + '.min_ms')} | {ms(key + '.max_ms')} | "
+          f"{num(key + '.failures'):.0f} |")
+    w("")
+
+    # --- 5. Commands.
+    w("## 5. Command throughput and leaks")
+    w("")
+    w(f"{num('commands.count'):.0f} toolbar toggles (WM_COMMAND 59392, sent with SendMessageTimeout: each "
+      f"call returns once the command is handled). Toolbar found: {'yes' if num('commands.toolbar_found') == 1 else 'no'}; "
+      f"first command toggled it: {'yes' if num('commands.toolbar_flips') == 1 else 'no'}; back as it was "
+      f"after an even number: {'yes' if num('commands.toolbar_back_as_before') == 1 else 'no'}; "
+      f"failed sends: {num('commands.failures'):.0f}.")
+    w("")
+    w(f"- Total {num('commands.total_ms'):.0f} ms, **{num('commands.per_command_us'):.1f} µs per command**")
+    w("")
+    w("| Counter of the Zel process | Before | After | Growth |")
+    w("|---|---:|---:|---:|")
+    for label, key in counters:
+        before, after = num(f"commands.before.{key}"), num(f"commands.after.{key}")
+        if before < 0 or after < 0:
+            w(f"| {label} | not available | not available | |")
+        else:
+            w(f"| {label} | {before:.0f} | {after:.0f} | {after - before:+.0f} |")
+    w("")
+    w(f"GetGuiResources answers {num('selfcheck.getguiresources'):.0f} with error "
+      f"{num('selfcheck.getguiresources_error'):.0f} on this Wine (120 = not implemented). The GDI count is then "
+      "read from the process's GDI handle table (the PEB's GdiSharedHandleTable, with ReadProcessMemory); "
+      f"checked on measure.exe itself: {num('selfcheck.gdi_table.before'):.0f} objects, "
+      f"{num('selfcheck.gdi_table.with_100_brushes'):.0f} with 100 more brushes, "
+      f"{num('selfcheck.gdi_table.after'):.0f} after deleting them. USER objects are then counted as the "
+      "process's windows (top-level, child and message-only).")
+    w("")
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()

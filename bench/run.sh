@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The benchmark command: Zel against the least a Win32 program can be, side by side in one run,
+# on one private Xvfb display and one Wine prefix (build/bench-prefix). Builds what it runs,
+# writes bench/results/results-<date>.md and prints it.
+# Usage: bench/run.sh
+# Environment: ZEL_BENCH_RUNS (start-ups per program, 15), ZEL_BENCH_IDLE (idle seconds, 10),
+#   ZEL_BENCH_COMMANDS (commands sent, 10000), ZEL_BENCH_OUT (results file).
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+runs=${ZEL_BENCH_RUNS:-15}
+idle=${ZEL_BENCH_IDLE:-10}
+commands=${ZEL_BENCH_COMMANDS:-10000}
+date=$(date +%F)
+out=${ZEL_BENCH_OUT:-$root/bench/results/results-$date.md}
+
+"$root/tools/bootstrap.sh"
+
+# --- Build: Zel Release for both targets (x86_64 is what runs here), and the two bench programs.
+build_zel() {
+  local dir=$1 toolchain=$2
+  if [ -f "$dir/CMakeCache.txt" ] &&
+     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$dir/CMakeCache.txt" &&
+     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$toolchain" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$dir" --target Zel >/dev/null
+}
+zel64_dir=$root/build/bench-x86_64-release
+zel32_dir=$root/build/bench-i686-release
+build_zel "$zel64_dir" "$root/cmake/mingw-x86_64.cmake"
+build_zel "$zel32_dir" "$root/cmake/mingw-i686.cmake"
+zel64=$zel64_dir/Zel.exe zel32=$zel32_dir/Zel.exe
+
+tools=$root/build/bench-tools
+mkdir -p "$tools"
+# Same flags as Zel's Release build: optimised, static runtime, stripped.
+flags=(-std=c++20 -O2 -Wall -Wextra -Werror -DUNICODE -D_UNICODE -DWINVER=0x0601 -D_WIN32_WINNT=0x0601
+       -municode -static -static-libgcc -static-libstdc++ -s)
+cxx=x86_64-w64-mingw32-g++-posix
+"$cxx" "${flags[@]}" -mwindows "$root/bench/bare.cpp" -o "$tools/bare.exe"
+"$cxx" "${flags[@]}" "$root/bench/measure.cpp" -o "$tools/measure.exe" -lpsapi -lgdi32
+
+# --- The files to open: sparse, so the 1 GiB one costs no disk and must cost no reading.
+files=$root/build/bench-files
+mkdir -p "$files"
+rm -f "$files/zelbench-empty.bin" "$files/zelbench-1gib.bin"
+truncate -s 0 "$files/zelbench-empty.bin"
+truncate -s 1G "$files/zelbench-1gib.bin"
+winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
+
+# --- Wine: own prefix, private display, persistent server and a keeper, as tools/test.sh does.
+export ZEL_WINEPREFIX=$root/build/bench-prefix
+export WINEPREFIX=$ZEL_WINEPREFIX
+"$root/tools/wine-prefix.sh"
+# Setting up the prefix can leave a server running whose desktop was started without our
+# display; programs then get no window. Start from no server at all.
+wineserver -k 2>/dev/null || true
+timeout 30 wineserver -w 2>/dev/null || true
+
+xvfb_pid="" keeper_pid="" tmp=$(mktemp -d)
+teardown() {
+  set +e
+  if [ -n "$keeper_pid" ]; then
+    wineserver -k 2>/dev/null
+    timeout 30 wineserver -w 2>/dev/null
+    kill "$keeper_pid" 2>/dev/null
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$tmp"
+}
+trap teardown EXIT
+trap 'exit 130' INT TERM
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
+[ -s "$tmp/display" ] || { echo "bench: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$(head -n1 "$tmp/display")"
+
+wineserver -p </dev/null >/dev/null 2>&1 || true
+mkfifo "$tmp/idle"
+"$root/tools/wine-run.sh" cmd.exe <>"$tmp/idle" >/dev/null 2>&1 &
+keeper_pid=$!
+# The keeper's start also brings up the desktop and Wine's services: wait for them, so that
+# the first program measured does not pay for them.
+"$root/tools/wine-run.sh" cmd.exe /c ver </dev/null >/dev/null 2>&1 || true
+
+echo "bench: measuring ($runs start-ups each, $idle s idle, $commands commands); takes a few minutes" >&2
+"$root/tools/wine-run.sh" "$tools/measure.exe" \
+  --zel "$(winpath "$zel64")" --bare "$(winpath "$tools/bare.exe")" \
+  --notepad 'C:\windows\system32\notepad.exe' \
+  --empty "$(winpath "$files/zelbench-empty.bin")" --big "$(winpath "$files/zelbench-1gib.bin")" \
+  --runs "$runs" --idle-seconds "$idle" --commands "$commands" \
+  </dev/null >"$tmp/figures.raw" 2>"$tmp/measure.log" || {
+  echo "bench: measure.exe failed:" >&2; cat "$tmp/measure.log" >&2; exit 1; }
+tr -d '\r' <"$tmp/figures.raw" >"$tmp/figures"
+[ -s "$tmp/measure.log" ] && { echo "bench: notes from measure.exe:" >&2; tr -d '\r' <"$tmp/measure.log" >&2; }
+
+# --- Sizes and imports, and the machine.
+imports() { "$1" -p "$2" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' '; }
+{
+  echo "size.zel_i686=$(stat -c %s "$zel32")"
+  echo "size.zel_x86_64=$(stat -c %s "$zel64")"
+  echo "size.bare_x86_64=$(stat -c %s "$tools/bare.exe")"
+  echo "imports.zel_i686=$(imports i686-w64-mingw32-objdump "$zel32")"
+  echo "imports.zel_x86_64=$(imports x86_64-w64-mingw32-objdump "$zel64")"
+  echo "machine.nproc=$(nproc)"
+  echo "machine.memory=$(free -h | awk '/^Mem:/ {print $2}')"
+  echo "machine.cpu=$(sed -n 's/^model name\s*:\s*//p' /proc/cpuinfo | head -n1)"
+  echo "machine.kernel=$(uname -srm)"
+  echo "machine.wine=$(/usr/lib/wine/wine64 --version 2>/dev/null)"
+  echo "machine.date=$date"
+  echo "machine.git=$(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- framework app res 2>/dev/null || echo ' (with uncommitted changes in framework/, app/ or res/)')"
+  echo "system_dir=$WINEPREFIX/drive_c/windows/system32"
+} >>"$tmp/figures"
+
+mkdir -p "$(dirname "$out")"
+python3 "$root/bench/report.py" "$tmp/figures" >"$out"
+cat "$out"
+echo "bench: written to ${out#$root/}" >&2
