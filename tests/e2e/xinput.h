@@ -49,7 +49,7 @@ inline bool dragMouse(POINT from, POINT to) {
 inline bool captureScreen(const RECT& r, const std::string& unixPath) {
   return unixShell("import -window root -crop " + std::to_string(r.right - r.left) + "x" +
                    std::to_string(r.bottom - r.top) + "+" + std::to_string(r.left) + "+" + std::to_string(r.top) +
-                   " +repage " + unixPath);
+                   " +repage -depth 8 " + unixPath);
 }
 
 // Where pictures for the documentation go, when the ZEL_DOC_IMAGES variable names a folder.
