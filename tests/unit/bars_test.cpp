@@ -13,22 +13,14 @@
 using namespace zeltest;
 
 namespace {
-class Bars : public ::testing::Test {
+class Bars : public ZelRunning {
 protected:
     void SetUp() override {
-        DeleteAppKey();
-        ASSERT_TRUE(StartZel());
-        frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-        ASSERT_NE(frame, nullptr);
-        toolBar = dynamic_cast<CToolBar*>(frame->GetControlBar(AFX_IDW_TOOLBAR));
-        statusBar = dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR));
+        ZelRunning::SetUp();
+        toolBar = ToolBar();
+        statusBar = StatusBar();
         ASSERT_NE(toolBar, nullptr);
         ASSERT_NE(statusBar, nullptr);
-    }
-    void TearDown() override {
-        if (AfxGetMainWnd())
-            StopZel();
-        DeleteAppKey();
     }
 
     // A window's rectangle in the frame's client coordinates.

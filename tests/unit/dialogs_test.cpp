@@ -11,20 +11,7 @@
 using namespace zeltest;
 
 namespace {
-class Dialogs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        DeleteAppKey();
-        ASSERT_TRUE(StartZel());
-        frame = AfxGetMainWnd();
-    }
-    void TearDown() override {
-        if (AfxGetMainWnd())
-            StopZel();
-        DeleteAppKey();
-    }
-    CWnd* frame = nullptr;
-};
+using Dialogs = ZelRunning;
 
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
@@ -40,7 +27,7 @@ const std::pair<const char*, std::function<void(HWND)>> kEndings[] = {
 TEST_F(Dialogs, AboutBoxOpensFromItsThreePlacesCentredOverTheDisabledMainWindow) {
     // "À propos de Zel..." and "Ajout Forme" send the command as menu items, the last toolbar
     // button as a control.
-    HWND toolbar = static_cast<CFrameWnd*>(frame)->GetControlBar(AFX_IDW_TOOLBAR)->m_hWnd;
+    HWND toolbar = ToolBar()->m_hWnd;
     const std::pair<const char*, LPARAM> places[] = {{"Aide menu", 0}, {"Option menu", 0},
                                                      {"toolbar", reinterpret_cast<LPARAM>(toolbar)}};
     for (const auto& [place, control] : places) {

@@ -10,22 +10,13 @@
 using namespace zeltest;
 
 namespace {
-class Documents : public ::testing::Test {
+class Documents : public ZelRunning {
 protected:
     void SetUp() override {
-        DeleteAppKey();
-        ASSERT_TRUE(StartZel());
-        frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-        ASSERT_NE(frame, nullptr);
+        ZelRunning::SetUp();
         doc = frame->GetActiveDocument();
         ASSERT_NE(doc, nullptr);
     }
-    void TearDown() override {
-        if (AfxGetMainWnd())
-            StopZel();
-        DeleteAppKey();
-    }
-    std::wstring Title() const { return frame->GetWindowText(); }
     int FilesIn(const ScratchFolder& folder) {
         int count = 0;
         WIN32_FIND_DATAW found{};
@@ -40,7 +31,6 @@ protected:
         return count;
     }
 
-    CFrameWnd* frame = nullptr;
     CDocument* doc = nullptr;
     ScratchFolder folder;
 };

@@ -9,20 +9,12 @@
 using namespace zeltest;
 
 namespace {
-class Prompts : public ::testing::Test {
+class Prompts : public ZelRunning {
 protected:
     void SetUp() override {
-        DeleteAppKey();
-        ASSERT_TRUE(StartZel());
-        frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-        ASSERT_NE(frame, nullptr);
-        status = dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR));
+        ZelRunning::SetUp();
+        status = StatusBar();
         ASSERT_NE(status, nullptr);
-    }
-    void TearDown() override {
-        if (AfxGetMainWnd())
-            StopZel();
-        DeleteAppKey();
     }
 
     // Highlights a menu item as the menu loop reports it, then lets the loop go idle.
@@ -40,7 +32,6 @@ protected:
         return info.lpszText ? info.lpszText : L"";
     }
 
-    CFrameWnd* frame = nullptr;
     CStatusBar* status = nullptr;
 };
 } // namespace

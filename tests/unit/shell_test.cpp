@@ -10,22 +10,8 @@
 using namespace zeltest;
 
 namespace {
-class RunningZel : public ::testing::Test {
+class RunningZel : public ZelRunning {
 protected:
-    void SetUp() override {
-        DeleteAppKey();
-        ASSERT_TRUE(StartZel());
-        frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-        ASSERT_NE(frame, nullptr);
-    }
-    void TearDown() override {
-        if (AfxGetMainWnd())
-            StopZel();
-        DeleteAppKey();
-    }
-
-    std::wstring Title() const { return frame->GetWindowText(); }
-
     // Opens drop-down `index` of the menu bar as the menu system would, and returns its items.
     struct Item {
         std::wstring text;
@@ -51,11 +37,6 @@ protected:
         AFX_CMDHANDLERINFO info;
         return frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info) ? info.target : nullptr;
     }
-
-    CStatusBar* StatusBar() { return dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR)); }
-    CToolBar* ToolBar() { return dynamic_cast<CToolBar*>(frame->GetControlBar(AFX_IDW_TOOLBAR)); }
-
-    CFrameWnd* frame = nullptr;
 };
 } // namespace
 

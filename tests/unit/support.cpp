@@ -128,6 +128,27 @@ int StopZel() {
     return theApp.ExitInstance();
 }
 
+void ZelRunning::SetUp() {
+    DeleteAppKey();
+    ASSERT_TRUE(StartZel());
+    frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    ASSERT_NE(frame, nullptr);
+}
+
+void ZelRunning::TearDown() {
+    if (AfxGetMainWnd())
+        StopZel();
+    DeleteAppKey();
+}
+
+std::wstring ZelRunning::Title() const { return frame->GetWindowText(); }
+
+CStatusBar* ZelRunning::StatusBar() const {
+    return dynamic_cast<CStatusBar*>(frame->GetControlBar(AFX_IDW_STATUS_BAR));
+}
+
+CToolBar* ZelRunning::ToolBar() const { return dynamic_cast<CToolBar*>(frame->GetControlBar(AFX_IDW_TOOLBAR)); }
+
 ScratchFolder::ScratchFolder() {
     wchar_t base[MAX_PATH] = L"";
     GetTempPathW(MAX_PATH, base);

@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include "framework.h"
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -60,6 +64,19 @@ void PumpMessages();
 bool StartZel();
 // Closes the main window and runs the program's exit step; returns its exit code.
 int StopZel();
+
+// A test that starts the program inside the test process before it runs, with no settings
+// left from before, and closes it afterwards.
+class ZelRunning : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::wstring Title() const;
+    CStatusBar* StatusBar() const;
+    CToolBar* ToolBar() const;
+
+    CFrameWnd* frame = nullptr;
+};
 
 // A fresh folder under the system's temporary folder, removed with its files at the end.
 class ScratchFolder {
