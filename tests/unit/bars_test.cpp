@@ -77,7 +77,6 @@ protected:
     }
     HWND FloatFrame() const { return toolBar->m_pFloatFrame ? toolBar->m_pFloatFrame->m_hWnd : nullptr; }
 
-    CFrameWnd* frame = nullptr;
     CToolBar* toolBar = nullptr;
     CStatusBar* statusBar = nullptr;
 };
