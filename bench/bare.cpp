@@ -6,8 +6,17 @@
 //   /comctl  InitCommonControlsEx(ICC_WIN95_CLASSES), as Zel does before anything else
 //   /ole     OleInitialize, as Zel's AfxOleInit does
 // They let the benchmark tell which step costs what at start-up.
+//
+// Built with -DBARE_ZEL_IMPORTS, it also imports the DLLs Zel imports (one function of each,
+// never called), to tell what loading them costs.
 #include <windows.h>
 #include <commctrl.h>
+#ifdef BARE_ZEL_IMPORTS
+#include <commdlg.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <winspool.h>
+#endif
 
 #include <cwchar>
 
@@ -47,11 +56,25 @@ bool RunOptionalSteps(const wchar_t* cmdLine) {
     return true;
 }
 
+#ifdef BARE_ZEL_IMPORTS
+// Kept in the program by being read through a volatile: the loader must resolve each one.
+void* const volatile zelImports[] = {
+    reinterpret_cast<void*>(&InitCommonControlsEx), reinterpret_cast<void*>(&GetOpenFileNameW),
+    reinterpret_cast<void*>(&OleInitialize),        reinterpret_cast<void*>(&DragAcceptFiles),
+    reinterpret_cast<void*>(&OpenPrinterW),         reinterpret_cast<void*>(&RegOpenKeyExW),
+    reinterpret_cast<void*>(&CreateSolidBrush),
+};
+#endif
+
 } // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR cmdLine, int show) {
     if (!RunOptionalSteps(cmdLine))
         return 2;
+#ifdef BARE_ZEL_IMPORTS
+    if (!zelImports[0])
+        return 3;
+#endif
 
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;

@@ -4,8 +4,10 @@
 //
 // Usage: measure.exe --zel EXE --bare EXE --notepad EXE --empty FILE --big FILE
 //                    [--runs N] [--idle-seconds S] [--commands N]
+//                    [--bare-imports EXE] [--bare-manifest EXE]   (variants of the bare program)
 #include <windows.h>
 #include <psapi.h>
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -190,14 +192,72 @@ bool Close(Program& p) {
 
 // --- Resource counters of another process -----------------------------------------------
 
-double CpuMs(HANDLE process) {
+double FileTimeMs(const FILETIME& ft) {
+    return static_cast<double>((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) / 10000.0;
+}
+
+// Kernel + user time as GetProcessTimes gives it.
+double ProcessCpuMs(HANDLE process) {
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(process, &created, &exited, &kernel, &user))
         return -1;
-    auto value = [](const FILETIME& ft) {
-        return static_cast<double>((static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+    return FileTimeMs(kernel) + FileTimeMs(user);
+}
+
+// Kernel + user time summed over the threads of a process (GetThreadTimes). Wine 8 answers
+// GetProcessTimes on another process with the caller's own times; thread times are right.
+double ThreadsCpuMs(DWORD pid) {
+    Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (snapshot.get() == INVALID_HANDLE_VALUE)
+        return -1;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    double total = 0;
+    for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
+        if (entry.th32OwnerProcessID != pid)
+            continue;
+        Handle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+        FILETIME created, exited, kernel, user;
+        if (thread.get() && GetThreadTimes(thread.get(), &created, &exited, &kernel, &user))
+            total += FileTimeMs(kernel) + FileTimeMs(user);
+    }
+    return total;
+}
+
+// Kernel handles a process holds, from the system's handle list: GetProcessHandleCount
+// answers 0 under Wine 8. -1 when unreadable.
+long CountHandlesFromSystemList(DWORD pid) {
+    using QueryFn = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query)
+        return -1;
+    struct Entry { // SYSTEM_HANDLE_ENTRY
+        ULONG ownerPid;
+        BYTE objectType;
+        BYTE flags;
+        USHORT handle;
+        PVOID object;
+        ULONG access;
     };
-    return (value(kernel) + value(user)) / 10000.0;
+    constexpr ULONG systemHandleInformation = 16;
+    std::vector<BYTE> buffer(1 << 20);
+    ULONG needed = 0;
+    for (;;) {
+        LONG status = query(systemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+        if (status == 0)
+            break;
+        if (status != static_cast<LONG>(0xC0000004) || buffer.size() >= (64u << 20)) // not STATUS_INFO_LENGTH_MISMATCH
+            return -1;
+        buffer.resize(buffer.size() * 2);
+    }
+    ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
+    const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
+    long mine = 0;
+    for (ULONG i = 0; i < count; ++i)
+        if (entries[i].ownerPid == pid)
+            ++mine;
+    return mine;
 }
 
 // GDI objects of a process, read from the GDI handle table its PEB points to: the way to count
@@ -267,7 +327,7 @@ long CountWindows(DWORD pid) {
 }
 
 struct Counters {
-    long gdi = -1, user = -1, handles = -1, gdiTable = -1, windows = -1;
+    long gdi = -1, user = -1, handles = -1, handlesSystem = -1, gdiTable = -1, windows = -1;
 };
 
 Counters ReadCounters(const Program& p) {
@@ -281,8 +341,9 @@ Counters ReadCounters(const Program& p) {
     if (user || GetLastError() == 0)
         c.user = static_cast<long>(user);
     DWORD handles = 0;
-    if (GetProcessHandleCount(p.process.get(), &handles))
+    if (GetProcessHandleCount(p.process.get(), &handles) && handles) // a live process holds some
         c.handles = static_cast<long>(handles);
+    c.handlesSystem = CountHandlesFromSystemList(p.pid);
     c.gdiTable = CountGdiFromHandleTable(p.process.get());
     c.windows = CountWindows(p.pid);
     return c;
@@ -292,6 +353,7 @@ void EmitCounters(const std::string& key, const Counters& c) {
     Emit(key + ".gdi", c.gdi);
     Emit(key + ".user", c.user);
     Emit(key + ".handles", c.handles);
+    Emit(key + ".handles_system", c.handlesSystem);
     Emit(key + ".gdi_table", c.gdiTable);
     Emit(key + ".windows", c.windows);
 }
@@ -314,6 +376,17 @@ void SelfCheckGdiTable() {
     DWORD own = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     Emit("selfcheck.getguiresources", own);
     Emit("selfcheck.getguiresources_error", GetLastError());
+    DWORD handles = 0;
+    Emit("selfcheck.getprocesshandlecount", GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<double>(handles) : -1.0);
+    long handlesBefore = CountHandlesFromSystemList(GetCurrentProcessId());
+    std::vector<Handle> events;
+    for (int i = 0; i < 100; ++i)
+        events.emplace_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    long handlesDuring = CountHandlesFromSystemList(GetCurrentProcessId());
+    events.clear();
+    Emit("selfcheck.handles_system.before", handlesBefore);
+    Emit("selfcheck.handles_system.with_100_events", handlesDuring);
+    Emit("selfcheck.handles_system.after", CountHandlesFromSystemList(GetCurrentProcessId()));
 }
 
 HWND FindChildById(HWND parent, int id) {
@@ -339,6 +412,7 @@ HWND FindChildById(HWND parent, int id) {
 
 struct Options {
     std::wstring zel, bare, notepad, emptyFile, bigFile;
+    std::wstring bareImports, bareManifest; // optional
     int runs = 15;
     int idleSeconds = 10;
     int commands = 10000;
@@ -358,7 +432,9 @@ void MeasureStartup(const Options& o) {
         // What Zel's start-up does that the bare program does not, one step at a time.
         {"startup.bare_comctl", o.bare, L"/comctl", L"Bare"},
         {"startup.bare_ole", o.bare, L"/ole", L"Bare"},
-        {"startup.bare_comctl_ole", o.bare, L"/comctl /ole", L"Bare"},
+        {"startup.bare_imports", o.bareImports, L"", L"Bare"},
+        {"startup.bare_imports_init", o.bareImports, L"/comctl /ole", L"Bare"},
+        {"startup.bare_manifest", o.bareManifest, L"", L"Bare"},
     };
     std::vector<std::vector<double>> times(candidates.size());
     std::vector<int> failures(candidates.size());
@@ -366,6 +442,8 @@ void MeasureStartup(const Options& o) {
     // slow moment of the machine hits them all alike.
     for (int round = -1; round < o.runs; ++round) {
         for (size_t i = 0; i < candidates.size(); ++i) {
+            if (candidates[i].exe.empty())
+                continue;
             Program p;
             bool ok = Start(candidates[i].exe, candidates[i].args, candidates[i].title, p);
             if (ok)
@@ -379,7 +457,8 @@ void MeasureStartup(const Options& o) {
         }
     }
     for (size_t i = 0; i < candidates.size(); ++i)
-        EmitStats(candidates[i].key, times[i], failures[i]);
+        if (!candidates[i].exe.empty())
+            EmitStats(candidates[i].key, times[i], failures[i]);
 }
 
 void MeasureIdleAndMemory(const Options& o) {
@@ -402,28 +481,36 @@ void MeasureIdleAndMemory(const Options& o) {
                                                reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&mem), sizeof mem)) {
             Emit(key + ".working_set_kib", static_cast<double>(mem.WorkingSetSize) / 1024.0);
             Emit(key + ".peak_working_set_kib", static_cast<double>(mem.PeakWorkingSetSize) / 1024.0);
-            Emit(key + ".private_kib", static_cast<double>(mem.PrivateUsage) / 1024.0);
+            // Windows reports the commit charge in both; Wine 8 fills only PagefileUsage.
+            SIZE_T priv = mem.PrivateUsage ? mem.PrivateUsage : mem.PagefileUsage;
+            Emit(key + ".private_kib", static_cast<double>(priv) / 1024.0);
         } else {
             Emit(key + ".working_set_kib", -1);
             Emit(key + ".private_kib", -1);
         }
     }
 
-    std::vector<double> cpuBefore(candidates.size());
-    for (size_t i = 0; i < candidates.size(); ++i)
-        cpuBefore[i] = started[i] ? CpuMs(programs[i].process.get()) : -1;
+    std::vector<double> cpuBefore(candidates.size()), processCpuBefore(candidates.size());
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        cpuBefore[i] = started[i] ? ThreadsCpuMs(programs[i].pid) : -1;
+        processCpuBefore[i] = started[i] ? ProcessCpuMs(programs[i].process.get()) : -1;
+    }
+    double ownBefore = ProcessCpuMs(GetCurrentProcess());
     double t0 = NowMs();
     Sleep(static_cast<DWORD>(o.idleSeconds) * 1000);
     double seconds = (NowMs() - t0) / 1000.0;
     for (size_t i = 0; i < candidates.size(); ++i) {
         std::string key = std::string("idle.") + candidates[i].key;
-        double after = started[i] ? CpuMs(programs[i].process.get()) : -1;
+        double after = started[i] ? ThreadsCpuMs(programs[i].pid) : -1;
         bool ok = started[i] && cpuBefore[i] >= 0 && after >= 0;
         Emit(key + ".cpu_ms", ok ? after - cpuBefore[i] : -1);
         Emit(key + ".cpu_ms_per_s", ok ? (after - cpuBefore[i]) / seconds : -1);
         Emit(key + ".startup_cpu_ms", ok ? cpuBefore[i] : -1);
         Emit(key + ".seconds", seconds);
+        double processAfter = started[i] ? ProcessCpuMs(programs[i].process.get()) : -1;
+        Emit(key + ".getprocesstimes_ms", processAfter >= 0 && processCpuBefore[i] >= 0 ? processAfter - processCpuBefore[i] : -1);
     }
+    Emit("idle.measure_own_getprocesstimes_ms", ProcessCpuMs(GetCurrentProcess()) - ownBefore);
     for (size_t i = 0; i < candidates.size(); ++i)
         if (started[i])
             Close(programs[i]);
@@ -511,6 +598,10 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
             o.zel = value;
         else if (name == L"--bare")
             o.bare = value;
+        else if (name == L"--bare-imports")
+            o.bareImports = value;
+        else if (name == L"--bare-manifest")
+            o.bareManifest = value;
         else if (name == L"--notepad")
             o.notepad = value;
         else if (name == L"--empty")

@@ -63,7 +63,8 @@ def main():
 
     counters = [("GDI objects (GetGuiResources)", "gdi"), ("USER objects (GetGuiResources)", "user"),
                 ("GDI objects (handle table)", "gdi_table"), ("windows", "windows"),
-                ("kernel handles (GetProcessHandleCount)", "handles")]
+                ("kernel handles (GetProcessHandleCount)", "handles"),
+                ("kernel handles (system handle list)", "handles_system")]
     measured = [(label, growth(key)) for label, key in counters if growth(key) is not None]
     leak_ok = bool(measured) and all(g == 0 for _, g in measured) and num("commands.failures") == 0
 
@@ -99,20 +100,30 @@ def main():
     rows = [("bare program (bench/bare.cpp)", "startup.bare"), ("**Zel.exe** (x86_64 Release)", "startup.zel"),
             ("Wine notepad (peer)", "startup.notepad"),
             ("bare + InitCommonControlsEx", "startup.bare_comctl"), ("bare + OleInitialize", "startup.bare_ole"),
-            ("bare + both", "startup.bare_comctl_ole")]
+            ("bare + Zel's DLL imports", "startup.bare_imports"),
+            ("bare + Zel's DLL imports + both calls", "startup.bare_imports_init"),
+            ("bare + Zel's manifest", "startup.bare_manifest")]
     for label, key in rows:
+        if key + ".runs" not in fig:
+            continue
         w(f"| {label} | {ms(key + '.median_ms')} | {ms(key + '.min_ms')} | {ms(key + '.max_ms')} | "
           f"{ratio(num(key + '.median_ms'), su_bare):.2f}x | {num(key + '.failures'):.0f} |")
     w("")
-    w("The last three rows are the bare program doing one of Zel's start-up steps, loaded at run time: "
-      "they tell what those steps cost on their own.")
+    w("The rows below notepad are the bare program doing one of Zel's start-up steps: InitCommonControlsEx "
+      "and OleInitialize called through LoadLibrary, the same DLL imports as Zel.exe (ADVAPI32, COMCTL32, "
+      "comdlg32, GDI32, ole32, SHELL32, WINSPOOL.DRV), Zel's manifest. They tell what each step costs on "
+      "its own; what remains between the last of them and Zel is the framework's own work (windows, bars, "
+      "menus, resources, registry).")
     w("")
 
     # --- 2. Idle.
     w("## 2. Idle CPU")
     w("")
-    w("CPU time (kernel + user, GetProcessTimes) used while the window is shown and nothing happens, "
-      "after 2 s of settling; the three programs idle at the same time.")
+    w("CPU time (kernel + user) used while the window is shown and nothing happens, after 2 s of "
+      "settling; the three programs idle at the same time. Summed over the process's threads with "
+      "GetThreadTimes: Wine 8 answers GetProcessTimes on another process with the caller's own times "
+      f"(here it gave {num('idle.zel.getprocesstimes_ms'):.1f} ms for Zel and "
+      f"{num('idle.measure_own_getprocesstimes_ms'):.1f} ms for measure.exe itself over the same period).")
     w("")
     w("| Program | CPU ms over the period | ms per second | CPU ms of start-up |")
     w("|---|---:|---:|---:|")
@@ -124,7 +135,9 @@ def main():
     # --- 3. Memory and size.
     w("## 3. Memory, size, imports")
     w("")
-    w("GetProcessMemoryInfo (PROCESS_MEMORY_COUNTERS_EX) 2 s after start-up.")
+    w("GetProcessMemoryInfo (PROCESS_MEMORY_COUNTERS_EX) 2 s after start-up. Wine 8 leaves PrivateUsage "
+      "at 0 and fills PagefileUsage, which Windows sets to the same commit charge: that is shown as private "
+      "bytes.")
     w("")
     w("| Program | Working set KiB | Peak working set KiB | Private bytes KiB | Working set / bare |")
     w("|---|---:|---:|---:|---:|")
@@ -181,7 +194,12 @@ def main():
       f"checked on measure.exe itself: {num('selfcheck.gdi_table.before'):.0f} objects, "
       f"{num('selfcheck.gdi_table.with_100_brushes'):.0f} with 100 more brushes, "
       f"{num('selfcheck.gdi_table.after'):.0f} after deleting them. USER objects are then counted as the "
-      "process's windows (top-level, child and message-only).")
+      "process's windows (top-level, child and message-only). GetProcessHandleCount answers "
+      f"{num('selfcheck.getprocesshandlecount'):.0f} even for measure.exe itself, so kernel handles are "
+      "counted in the system's handle list (NtQuerySystemInformation, SystemHandleInformation); checked on "
+      f"measure.exe: {num('selfcheck.handles_system.before'):.0f} handles, "
+      f"{num('selfcheck.handles_system.with_100_events'):.0f} with 100 more events, "
+      f"{num('selfcheck.handles_system.after'):.0f} after closing them.")
     w("")
     print("\n".join(out))
 

@@ -43,6 +43,13 @@ flags=(-std=c++20 -O2 -Wall -Wextra -Werror -DUNICODE -D_UNICODE -DWINVER=0x0601
 cxx=x86_64-w64-mingw32-g++-posix
 "$cxx" "${flags[@]}" -mwindows "$root/bench/bare.cpp" -o "$tools/bare.exe"
 "$cxx" "${flags[@]}" "$root/bench/measure.cpp" -o "$tools/measure.exe" -lpsapi -lgdi32
+# Two variants of the bare program, to tell what Zel's start-up spends where: one importing
+# the DLLs Zel imports, one carrying Zel's manifest (common controls 6).
+"$cxx" "${flags[@]}" -mwindows -DBARE_ZEL_IMPORTS "$root/bench/bare.cpp" -o "$tools/bare-imports.exe" \
+  -lcomctl32 -lcomdlg32 -lole32 -lshell32 -lwinspool
+echo "1 24 \"$root/res/zel.manifest\"" >"$tools/bare-manifest.rc"
+x86_64-w64-mingw32-windres "$tools/bare-manifest.rc" -O coff -o "$tools/bare-manifest.res"
+"$cxx" "${flags[@]}" -mwindows "$root/bench/bare.cpp" "$tools/bare-manifest.res" -o "$tools/bare-manifest.exe"
 
 # --- The files to open: sparse, so the 1 GiB one costs no disk and must cost no reading.
 files=$root/build/bench-files
@@ -92,6 +99,7 @@ keeper_pid=$!
 echo "bench: measuring ($runs start-ups each, $idle s idle, $commands commands); takes a few minutes" >&2
 "$root/tools/wine-run.sh" "$tools/measure.exe" \
   --zel "$(winpath "$zel64")" --bare "$(winpath "$tools/bare.exe")" \
+  --bare-imports "$(winpath "$tools/bare-imports.exe")" --bare-manifest "$(winpath "$tools/bare-manifest.exe")" \
   --notepad 'C:\windows\system32\notepad.exe' \
   --empty "$(winpath "$files/zelbench-empty.bin")" --big "$(winpath "$files/zelbench-1gib.bin")" \
   --runs "$runs" --idle-seconds "$idle" --commands "$commands" \
