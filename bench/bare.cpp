@@ -5,6 +5,7 @@
 // imports nothing more than user32, kernel32 and the C runtime):
 //   /comctl  InitCommonControlsEx(ICC_WIN95_CLASSES), as Zel does before anything else
 //   /ole     OleInitialize, as Zel's AfxOleInit does
+//   /load:NAME  LoadLibraryW(NAME), to tell what one DLL Zel imports costs
 // They let the benchmark tell which step costs what at start-up.
 //
 // Built with -DBARE_ZEL_IMPORTS, it also imports the DLLs Zel imports (one function of each,
@@ -34,6 +35,16 @@ bool HasSwitch(const wchar_t* cmdLine, const wchar_t* name) { return cmdLine && 
 
 // Returns false when a requested step fails, so that the benchmark sees a failed start.
 bool RunOptionalSteps(const wchar_t* cmdLine) {
+    for (const wchar_t* at = cmdLine; at && (at = std::wcsstr(at, L"/load:")) != nullptr;) {
+        at += 6;
+        wchar_t name[MAX_PATH] = L"";
+        size_t length = std::wcscspn(at, L" ");
+        if (length >= MAX_PATH)
+            return false;
+        std::wmemcpy(name, at, length);
+        if (!LoadLibraryW(name))
+            return false;
+    }
     if (HasSwitch(cmdLine, L"/comctl")) {
         HMODULE comctl = LoadLibraryW(L"comctl32.dll");
         if (!comctl)

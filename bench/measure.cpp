@@ -94,6 +94,10 @@ void EmitStats(const std::string& key, const std::vector<double>& values, int fa
     Emit(key + ".min_ms", s.min);
     Emit(key + ".max_ms", s.max);
     Emit(key + ".runs", static_cast<double>(s.count));
+    double sum = 0;
+    for (double v : values)
+        sum += v;
+    Emit(key + ".mean_ms", values.empty() ? 0 : sum / static_cast<double>(values.size()));
     Emit(key + ".failures", failures);
     std::fflush(stdout);
 }
@@ -413,7 +417,7 @@ HWND FindChildById(HWND parent, int id) {
 struct Options {
     std::wstring zel, bare, notepad, emptyFile, bigFile;
     std::wstring bareImports, bareManifest; // optional
-    int runs = 15;
+    int runs = 21;
     int idleSeconds = 10;
     int commands = 10000;
 };
@@ -435,9 +439,15 @@ void MeasureStartup(const Options& o) {
         {"startup.bare_imports", o.bareImports, L"", L"Bare"},
         {"startup.bare_imports_init", o.bareImports, L"/comctl /ole", L"Bare"},
         {"startup.bare_manifest", o.bareManifest, L"", L"Bare"},
+        // The DLLs Zel imports that the bare program does not load, one at a time.
+        {"startup.bare_load_comctl32", o.bare, L"/load:comctl32.dll", L"Bare"},
+        {"startup.bare_load_shell32", o.bare, L"/load:shell32.dll", L"Bare"},
+        {"startup.bare_load_comdlg32", o.bare, L"/load:comdlg32.dll", L"Bare"},
+        {"startup.bare_load_winspool", o.bare, L"/load:winspool.drv", L"Bare"},
     };
-    std::vector<std::vector<double>> times(candidates.size());
+    std::vector<std::vector<double>> times(candidates.size()), cpu(candidates.size());
     std::vector<int> failures(candidates.size());
+    std::vector<double> pairedRatios; // Zel / bare within one round: the load of the moment cancels
     // One unmeasured round warms the file cache; then the programs take turns, so that a
     // slow moment of the machine hits them all alike.
     for (int round = -1; round < o.runs; ++round) {
@@ -446,19 +456,33 @@ void MeasureStartup(const Options& o) {
                 continue;
             Program p;
             bool ok = Start(candidates[i].exe, candidates[i].args, candidates[i].title, p);
+            // CPU time spent until ready: what start-up costs, whatever else the machine does.
+            double cpuMs = ok ? ThreadsCpuMs(p.pid) : -1;
             if (ok)
                 ok = Close(p);
             if (round < 0)
                 continue;
-            if (ok)
+            if (ok) {
                 times[i].push_back(p.readyMs);
-            else
+                cpu[i].push_back(cpuMs);
+            } else {
                 ++failures[i];
+            }
         }
+        // Candidates 0 and 1 are the bare program and Zel.
+        if (round >= 0 && times[0].size() == static_cast<size_t>(round + 1) &&
+            times[1].size() == static_cast<size_t>(round + 1))
+            pairedRatios.push_back(times[1].back() / times[0].back());
     }
-    for (size_t i = 0; i < candidates.size(); ++i)
-        if (!candidates[i].exe.empty())
-            EmitStats(candidates[i].key, times[i], failures[i]);
+    for (size_t i = 0; i < candidates.size(); ++i) {
+        if (candidates[i].exe.empty())
+            continue;
+        EmitStats(candidates[i].key, times[i], failures[i]);
+        EmitStats(std::string(candidates[i].key) + ".cpu", cpu[i], failures[i]);
+    }
+    Emit("startup.paired_ratio.median", Summarise(pairedRatios).median);
+    Emit("startup.paired_ratio.min", Summarise(pairedRatios).min);
+    Emit("startup.paired_ratio.max", Summarise(pairedRatios).max);
 }
 
 void MeasureIdleAndMemory(const Options& o) {
@@ -466,11 +490,17 @@ void MeasureIdleAndMemory(const Options& o) {
         {"bare", o.bare, L"", L"Bare"},
         {"zel", o.zel, L"", L"Untitled - Zel"},
         {"notepad", o.notepad, L"", L"Notepad"},
+        {"bare_init", o.bare, L"/comctl /ole", L"Bare"},
+        {"bare_imports_init", o.bareImports, L"/comctl /ole", L"Bare"},
+        {"bare_load_comctl32", o.bare, L"/load:comctl32.dll", L"Bare"},
+        {"bare_load_shell32", o.bare, L"/load:shell32.dll", L"Bare"},
+        {"bare_load_comdlg32", o.bare, L"/load:comdlg32.dll", L"Bare"},
+        {"bare_load_winspool", o.bare, L"/load:winspool.drv", L"Bare"},
     };
     std::vector<Program> programs(candidates.size());
     std::vector<bool> started(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i)
-        started[i] = Start(candidates[i].exe, candidates[i].args, candidates[i].title, programs[i]);
+        started[i] = !candidates[i].exe.empty() && Start(candidates[i].exe, candidates[i].args, candidates[i].title, programs[i]);
     Sleep(2000); // let start-up work that follows the first idle moment settle
 
     for (size_t i = 0; i < candidates.size(); ++i) {

@@ -73,7 +73,8 @@ def main():
     w("| Goal | Measured | Result |")
     w("|---|---|---|")
     w(f"| Start-up median within 1.2x the bare program's | {su_zel:.1f} ms / {su_bare:.1f} ms = "
-      f"**{su_ratio:.2f}x** | {verdict(su_ratio <= 1.2)} |")
+      f"**{su_ratio:.2f}x** (round by round: {num('startup.paired_ratio.median'):.2f}x; CPU to ready: "
+      f"{ratio(num('startup.zel.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x) | {verdict(su_ratio <= 1.2)} |")
     w(f"| Idle CPU within 1 ms per second | **{idle_zel:.3f} ms/s** over {num('idle.zel.seconds'):.1f} s | "
       f"{verdict(0 <= idle_zel <= 1.0)} |")
     w(f"| Working set within 1.5x the bare program's | {num('memory.zel.working_set_kib'):.0f} KiB / "
@@ -95,23 +96,36 @@ def main():
       f"visible; then closed with WM_CLOSE. {num('startup.zel.runs'):.0f} measured runs each (after one "
       "unmeasured round), the programs taking turns.")
     w("")
-    w("| Program | Median ms | Min ms | Max ms | Median / bare | Failed runs |")
-    w("|---|---:|---:|---:|---:|---:|")
+    w("| Program | Median ms | Min ms | Max ms | Median / bare | CPU ms to ready (mean) | CPU / bare | Failed runs |")
+    w("|---|---:|---:|---:|---:|---:|---:|---:|")
+    bare_cpu = num("startup.bare.cpu.mean_ms")
     rows = [("bare program (bench/bare.cpp)", "startup.bare"), ("**Zel.exe** (x86_64 Release)", "startup.zel"),
             ("Wine notepad (peer)", "startup.notepad"),
             ("bare + InitCommonControlsEx", "startup.bare_comctl"), ("bare + OleInitialize", "startup.bare_ole"),
             ("bare + Zel's DLL imports", "startup.bare_imports"),
             ("bare + Zel's DLL imports + both calls", "startup.bare_imports_init"),
-            ("bare + Zel's manifest", "startup.bare_manifest")]
+            ("bare + Zel's manifest", "startup.bare_manifest"),
+            ("bare + LoadLibrary comctl32.dll", "startup.bare_load_comctl32"),
+            ("bare + LoadLibrary shell32.dll", "startup.bare_load_shell32"),
+            ("bare + LoadLibrary comdlg32.dll", "startup.bare_load_comdlg32"),
+            ("bare + LoadLibrary winspool.drv", "startup.bare_load_winspool")]
     for label, key in rows:
         if key + ".runs" not in fig:
             continue
         w(f"| {label} | {ms(key + '.median_ms')} | {ms(key + '.min_ms')} | {ms(key + '.max_ms')} | "
-          f"{ratio(num(key + '.median_ms'), su_bare):.2f}x | {num(key + '.failures'):.0f} |")
+          f"{ratio(num(key + '.median_ms'), su_bare):.2f}x | {num(key + '.cpu.mean_ms'):.0f} | "
+          f"{ratio(num(key + '.cpu.mean_ms'), bare_cpu):.2f}x | {num(key + '.failures'):.0f} |")
+    w("")
+    w(f"Zel / bare taken round by round (both started within the same second): median "
+      f"**{num('startup.paired_ratio.median'):.2f}x**, min {num('startup.paired_ratio.min'):.2f}x, "
+      f"max {num('startup.paired_ratio.max'):.2f}x. CPU ms to ready is the CPU time of the process's "
+      "threads when it is ready (GetThreadTimes; Linux counts it in 10 ms ticks, hence the mean): it grows "
+      "far less than wall-clock time when other work shares the machine.")
     w("")
     w("The rows below notepad are the bare program doing one of Zel's start-up steps: InitCommonControlsEx "
       "and OleInitialize called through LoadLibrary, the same DLL imports as Zel.exe (ADVAPI32, COMCTL32, "
-      "comdlg32, GDI32, ole32, SHELL32, WINSPOOL.DRV), Zel's manifest. They tell what each step costs on "
+      "comdlg32, GDI32, ole32, SHELL32, WINSPOOL.DRV), Zel's manifest, and each DLL that Zel imports and "
+      "the bare program does not load, loaded alone. They tell what each step costs on "
       "its own; what remains between the last of them and Zel is the framework's own work (windows, bars, "
       "menus, resources, registry).")
     w("")
@@ -125,9 +139,13 @@ def main():
       f"(here it gave {num('idle.zel.getprocesstimes_ms'):.1f} ms for Zel and "
       f"{num('idle.measure_own_getprocesstimes_ms'):.1f} ms for measure.exe itself over the same period).")
     w("")
-    w("| Program | CPU ms over the period | ms per second | CPU ms of start-up |")
+    w("| Program | CPU ms over the period | ms per second | CPU ms before the period |")
     w("|---|---:|---:|---:|")
-    for label, key in (("bare program", "idle.bare"), ("**Zel.exe**", "idle.zel"), ("Wine notepad", "idle.notepad")):
+    for label, key in (("bare program", "idle.bare"), ("**Zel.exe**", "idle.zel"), ("Wine notepad", "idle.notepad"),
+                       ("bare + both calls", "idle.bare_init"),
+                       ("bare + Zel's DLL imports + both calls", "idle.bare_imports_init")):
+        if key + ".cpu_ms" not in fig:
+            continue
         w(f"| {label} | {num(key + '.cpu_ms'):.1f} | {num(key + '.cpu_ms_per_s'):.3f} | "
           f"{num(key + '.startup_cpu_ms'):.1f} |")
     w("")
@@ -142,7 +160,15 @@ def main():
     w("| Program | Working set KiB | Peak working set KiB | Private bytes KiB | Working set / bare |")
     w("|---|---:|---:|---:|---:|")
     bare_ws = num("memory.bare.working_set_kib")
-    for label, key in (("bare program", "memory.bare"), ("**Zel.exe**", "memory.zel"), ("Wine notepad", "memory.notepad")):
+    for label, key in (("bare program", "memory.bare"), ("**Zel.exe**", "memory.zel"), ("Wine notepad", "memory.notepad"),
+                       ("bare + InitCommonControlsEx + OleInitialize", "memory.bare_init"),
+                       ("bare + Zel's DLL imports + both calls", "memory.bare_imports_init"),
+                       ("bare + LoadLibrary comctl32.dll", "memory.bare_load_comctl32"),
+                       ("bare + LoadLibrary shell32.dll", "memory.bare_load_shell32"),
+                       ("bare + LoadLibrary comdlg32.dll", "memory.bare_load_comdlg32"),
+                       ("bare + LoadLibrary winspool.drv", "memory.bare_load_winspool")):
+        if key + ".working_set_kib" not in fig:
+            continue
         w(f"| {label} | {num(key + '.working_set_kib'):.0f} | {num(key + '.peak_working_set_kib'):.0f} | "
           f"{num(key + '.private_kib'):.0f} | {ratio(num(key + '.working_set_kib'), bare_ws):.2f}x |")
     w("")

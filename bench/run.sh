@@ -3,13 +3,13 @@
 # on one private Xvfb display and one Wine prefix (build/bench-prefix). Builds what it runs,
 # writes bench/results/results-<date>.md and prints it.
 # Usage: bench/run.sh
-# Environment: ZEL_BENCH_RUNS (start-ups per program, 15), ZEL_BENCH_IDLE (idle seconds, 10),
+# Environment: ZEL_BENCH_RUNS (start-ups per program, 21), ZEL_BENCH_IDLE (idle seconds, 10),
 #   ZEL_BENCH_COMMANDS (commands sent, 10000), ZEL_BENCH_OUT (results file).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-runs=${ZEL_BENCH_RUNS:-15}
+runs=${ZEL_BENCH_RUNS:-21}
 idle=${ZEL_BENCH_IDLE:-10}
 commands=${ZEL_BENCH_COMMANDS:-10000}
 date=$(date +%F)
