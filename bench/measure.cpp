@@ -5,6 +5,7 @@
 // Usage: measure.exe --zel EXE --bare EXE --notepad EXE --empty FILE --big FILE
 //                    [--runs N] [--idle-seconds S] [--commands N]
 //                    [--bare-imports EXE] [--bare-manifest EXE]   (variants of the bare program)
+//                    [--zel-lazy EXE]   (Zel loading its dialog and printing DLLs on first use)
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -416,7 +417,7 @@ HWND FindChildById(HWND parent, int id) {
 
 struct Options {
     std::wstring zel, bare, notepad, emptyFile, bigFile;
-    std::wstring bareImports, bareManifest; // optional
+    std::wstring bareImports, bareManifest, zelLazy; // optional
     int runs = 21;
     int idleSeconds = 10;
     int commands = 10000;
@@ -433,6 +434,7 @@ void MeasureStartup(const Options& o) {
         {"startup.bare", o.bare, L"", L"Bare"},
         {"startup.zel", o.zel, L"", L"Untitled - Zel"},
         {"startup.notepad", o.notepad, L"", L"Notepad"},
+        {"startup.zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
         // What Zel's start-up does that the bare program does not, one step at a time.
         {"startup.bare_comctl", o.bare, L"/comctl", L"Bare"},
         {"startup.bare_ole", o.bare, L"/ole", L"Bare"},
@@ -490,6 +492,7 @@ void MeasureIdleAndMemory(const Options& o) {
         {"bare", o.bare, L"", L"Bare"},
         {"zel", o.zel, L"", L"Untitled - Zel"},
         {"notepad", o.notepad, L"", L"Notepad"},
+        {"zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
         {"bare_init", o.bare, L"/comctl /ole", L"Bare"},
         {"bare_imports_init", o.bareImports, L"/comctl /ole", L"Bare"},
         {"bare_load_comctl32", o.bare, L"/load:comctl32.dll", L"Bare"},
@@ -630,6 +633,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
             o.bare = value;
         else if (name == L"--bare-imports")
             o.bareImports = value;
+        else if (name == L"--zel-lazy")
+            o.zelLazy = value;
         else if (name == L"--bare-manifest")
             o.bareManifest = value;
         else if (name == L"--notepad")

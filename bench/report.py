@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Turns the key=value figures of one benchmark run into the Markdown results page."""
+"""Turns the key=value figures of one benchmark run into the Markdown results page.
+Usage: report.py FIGURES > page.md;  report.py --readme README.md page.md (puts the page in the README)"""
 import os
 import sys
 
@@ -74,11 +75,15 @@ def main():
     w("|---|---|---|")
     w(f"| Start-up median within 1.2x the bare program's | {su_zel:.1f} ms / {su_bare:.1f} ms = "
       f"**{su_ratio:.2f}x** (round by round: {num('startup.paired_ratio.median'):.2f}x; CPU to ready: "
-      f"{ratio(num('startup.zel.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x) | {verdict(su_ratio <= 1.2)} |")
+      f"{ratio(num('startup.zel.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x). Bench build loading "
+      f"comdlg32 and winspool on first use: {ratio(num('startup.zel_lazy.median_ms'), su_bare):.2f}x, CPU "
+      f"{ratio(num('startup.zel_lazy.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x | {verdict(su_ratio <= 1.2)} |")
     w(f"| Idle CPU within 1 ms per second | **{idle_zel:.3f} ms/s** over {num('idle.zel.seconds'):.1f} s | "
       f"{verdict(0 <= idle_zel <= 1.0)} |")
     w(f"| Working set within 1.5x the bare program's | {num('memory.zel.working_set_kib'):.0f} KiB / "
-      f"{num('memory.bare.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x** | {verdict(ws_ratio <= 1.5)} |")
+      f"{num('memory.bare.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x**. Bench build loading comdlg32 "
+      f"and winspool on first use: {ratio(num('memory.zel_lazy.working_set_kib'), num('memory.bare.working_set_kib')):.2f}x "
+      f"| {verdict(ws_ratio <= 1.5)} |")
     w(f"| Release Zel.exe under 1 MB (1,048,576 bytes), only system DLLs | i686 {size32:,.0f} B, "
       f"x86_64 {size64:,.0f} B; DLLs outside the system folder: {', '.join(foreign) or 'none'} | "
       f"{verdict(0 < size32 < 1048576 and 0 < size64 < 1048576 and not foreign)} |")
@@ -101,6 +106,7 @@ def main():
     bare_cpu = num("startup.bare.cpu.mean_ms")
     rows = [("bare program (bench/bare.cpp)", "startup.bare"), ("**Zel.exe** (x86_64 Release)", "startup.zel"),
             ("Wine notepad (peer)", "startup.notepad"),
+            ("Zel.exe, comdlg32 and winspool loaded on first use (bench build)", "startup.zel_lazy"),
             ("bare + InitCommonControlsEx", "startup.bare_comctl"), ("bare + OleInitialize", "startup.bare_ole"),
             ("bare + Zel's DLL imports", "startup.bare_imports"),
             ("bare + Zel's DLL imports + both calls", "startup.bare_imports_init"),
@@ -122,7 +128,10 @@ def main():
       "threads when it is ready (GetThreadTimes; Linux counts it in 10 ms ticks, hence the mean): it grows "
       "far less than wall-clock time when other work shares the machine.")
     w("")
-    w("The rows below notepad are the bare program doing one of Zel's start-up steps: InitCommonControlsEx "
+    w("The bench build of Zel is the same sources compiled with bench/lazy_imports.h forced in: comdlg32.dll "
+      "and winspool.drv are loaded when a file or print dialog is first needed instead of at start-up.")
+    w("")
+    w("The rows below it are the bare program doing one of Zel's start-up steps: InitCommonControlsEx "
       "and OleInitialize called through LoadLibrary, the same DLL imports as Zel.exe (ADVAPI32, COMCTL32, "
       "comdlg32, GDI32, ole32, SHELL32, WINSPOOL.DRV), Zel's manifest, and each DLL that Zel imports and "
       "the bare program does not load, loaded alone. They tell what each step costs on "
@@ -161,6 +170,7 @@ def main():
     w("|---|---:|---:|---:|---:|")
     bare_ws = num("memory.bare.working_set_kib")
     for label, key in (("bare program", "memory.bare"), ("**Zel.exe**", "memory.zel"), ("Wine notepad", "memory.notepad"),
+                       ("Zel.exe, comdlg32 and winspool loaded on first use (bench build)", "memory.zel_lazy"),
                        ("bare + InitCommonControlsEx + OleInitialize", "memory.bare_init"),
                        ("bare + Zel's DLL imports + both calls", "memory.bare_imports_init"),
                        ("bare + LoadLibrary comctl32.dll", "memory.bare_load_comctl32"),
@@ -176,6 +186,8 @@ def main():
     w("|---|---:|---|")
     w(f"| Zel.exe i686 Release (the product) | {size32:,.0f} | {fig.get('imports.zel_i686', '').strip()} |")
     w(f"| Zel.exe x86_64 Release (measured here) | {size64:,.0f} | {fig.get('imports.zel_x86_64', '').strip()} |")
+    w(f"| Zel.exe x86_64, comdlg32 and winspool loaded on first use (bench build) | {num('size.zel_lazy'):,.0f} | "
+      f"{fig.get('imports.zel_lazy', '').strip()} |")
     w(f"| bare.exe x86_64 | {num('size.bare_x86_64'):,.0f} | |")
     w("")
     w("Every imported DLL is looked up in the prefix's Windows system folder (windows\\system32).")
@@ -230,5 +242,24 @@ def main():
     print("\n".join(out))
 
 
+def update_readme(readme, results):
+    """Puts the results page, headings one level down, under the README's last heading."""
+    marker = "## Latest results"
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    if marker not in text:
+        return
+    with open(results, encoding="utf-8") as f:
+        page = f.read()
+    page = "\n".join("##" + line if line.startswith("#") else line for line in page.splitlines())
+    name = os.path.basename(results)
+    text = text[:text.index(marker) + len(marker)] + f"\n\nFrom [results/{name}](results/{name}).\n\n" + page + "\n"
+    with open(readme, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
 if __name__ == "__main__":
-    main()
+    if len(sys.argv) == 4 and sys.argv[1] == "--readme":
+        update_readme(sys.argv[2], sys.argv[3])
+    else:
+        main()

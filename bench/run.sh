@@ -19,14 +19,14 @@ out=${ZEL_BENCH_OUT:-$root/bench/results/results-$date.md}
 
 # --- Build: Zel Release for both targets (x86_64 is what runs here), and the two bench programs.
 build_zel() {
-  local dir=$1 toolchain=$2
+  local dir=$1 toolchain=$2 extra=${3:-}
   if [ -f "$dir/CMakeCache.txt" ] &&
      ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$dir/CMakeCache.txt" &&
      ! grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$toolchain" "$dir/CMakeCache.txt"; then
     rm -rf "$dir"
   fi
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF ${extra:+"$extra"} >/dev/null
   cmake --build "$dir" --target Zel >/dev/null
 }
 zel64_dir=$root/build/bench-x86_64-release
@@ -34,6 +34,11 @@ zel32_dir=$root/build/bench-i686-release
 build_zel "$zel64_dir" "$root/cmake/mingw-x86_64.cmake"
 build_zel "$zel32_dir" "$root/cmake/mingw-i686.cmake"
 zel64=$zel64_dir/Zel.exe zel32=$zel32_dir/Zel.exe
+# The same sources with comdlg32 and winspool loaded on first use (bench/lazy_imports.h forced
+# in), to show what that change to the framework would gain.
+lazy_dir=$root/build/bench-x86_64-lazy
+build_zel "$lazy_dir" "$root/cmake/mingw-x86_64.cmake" "-DCMAKE_CXX_FLAGS=-include $root/bench/lazy_imports.h"
+zel_lazy=$lazy_dir/Zel.exe
 
 tools=$root/build/bench-tools
 mkdir -p "$tools"
@@ -98,7 +103,7 @@ keeper_pid=$!
 
 echo "bench: measuring ($runs start-ups each, $idle s idle, $commands commands); takes a few minutes" >&2
 "$root/tools/wine-run.sh" "$tools/measure.exe" \
-  --zel "$(winpath "$zel64")" --bare "$(winpath "$tools/bare.exe")" \
+  --zel "$(winpath "$zel64")" --bare "$(winpath "$tools/bare.exe")" --zel-lazy "$(winpath "$zel_lazy")" \
   --bare-imports "$(winpath "$tools/bare-imports.exe")" --bare-manifest "$(winpath "$tools/bare-manifest.exe")" \
   --notepad 'C:\windows\system32\notepad.exe' \
   --empty "$(winpath "$files/zelbench-empty.bin")" --big "$(winpath "$files/zelbench-1gib.bin")" \
@@ -116,6 +121,8 @@ imports() { "$1" -p "$2" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' '; }
   echo "size.bare_x86_64=$(stat -c %s "$tools/bare.exe")"
   echo "imports.zel_i686=$(imports i686-w64-mingw32-objdump "$zel32")"
   echo "imports.zel_x86_64=$(imports x86_64-w64-mingw32-objdump "$zel64")"
+  echo "imports.zel_lazy=$(imports x86_64-w64-mingw32-objdump "$zel_lazy")"
+  echo "size.zel_lazy=$(stat -c %s "$zel_lazy")"
   echo "machine.nproc=$(nproc)"
   echo "machine.memory=$(free -h | awk '/^Mem:/ {print $2}')"
   echo "machine.cpu=$(sed -n 's/^model name\s*:\s*//p' /proc/cpuinfo | head -n1)"
@@ -128,5 +135,9 @@ imports() { "$1" -p "$2" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' '; }
 
 mkdir -p "$(dirname "$out")"
 python3 "$root/bench/report.py" "$tmp/figures" >"$out"
+# The README shows the latest results of a full run into bench/results.
+if [ -z "${ZEL_BENCH_OUT:-}" ]; then
+  python3 "$root/bench/report.py" --readme "$root/bench/README.md" "$out"
+fi
 cat "$out"
 echo "bench: written to ${out#$root/}" >&2
