@@ -56,11 +56,24 @@ teardown() {
 trap teardown EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "run.sh: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+# A private X server on a random high display number: others on this machine may use
+# the low ones, by fixed numbers.
+for n in $(shuf -i 100-899 -n 20); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+    export DISPLAY=":$n"
+    break
+  fi
+  kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "run.sh: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 echo "run.sh: no X display reachable; started Xvfb on $DISPLAY (1024x768)"
 
 "$root/tools/wine-run.sh" "$exe" "$@" </dev/null >"$tmp/zel.log" 2>&1 &
@@ -69,7 +82,7 @@ echo "run.sh: started $exe"
 
 # The main window is an X window of its own inside Wine's desktop window.
 wid=""
-for _ in $(seq 300); do
+for _ in $(seq 600); do  # up to 2 min: Wine starts slowly on a loaded machine
   wid=$(xdotool search --name '^Untitled - Zel$' 2>/dev/null | head -n1 || true)
   [ -n "$wid" ] && break
   kill -0 "$zel_pid" 2>/dev/null || break

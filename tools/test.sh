@@ -32,12 +32,22 @@ configure_and_build() {
     rm -rf "$dir"
   fi
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ZEL_TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=ON >/dev/null
-  cmake --build "$dir"
+    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=ON >/dev/null || return 1
+  cmake --build "$dir" || return 1
 }
-configure_and_build "$build_root/debug" Debug
-configure_and_build "$build_root/release" Release
+# A configuration that fails to build fails the run, but the other one is still tested.
+status=0 built=()
+for config in debug:Debug release:Release; do
+  dir=$build_root/${config%%:*}
+  if configure_and_build "$dir" "${config#*:}"; then
+    built+=("$dir")
+  else
+    echo "test.sh: BUILD FAILED in $dir" >&2
+    status=1
+  fi
+done
 echo "test.sh: built in $((SECONDS - start)) s" >&2
+[ ${#built[@]} -gt 0 ] || exit 1
 
 "$root/tools/wine-prefix.sh"
 
@@ -56,27 +66,42 @@ teardown() {
 trap teardown EXIT
 trap 'exit 130' INT TERM
 
-# Xvfb picks a free display number itself and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "test.sh: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+# A private X server on a random high display number: others on this machine may use
+# the low ones, by fixed numbers.
+for n in $(shuf -i 100-899 -n 20); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+    export DISPLAY=":$n"
+    break
+  fi
+  kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
+done
+[ -n "$xvfb_pid" ] || { echo "test.sh: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+echo "test.sh: Xvfb on display $DISPLAY, Wine prefix $ZEL_WINEPREFIX" >&2
 
 # A persistent server and one idle Windows process, started with stdio detached from
 # CTest: Wine's helper processes inherit the first process's stdio, and CTest would wait
 # on those pipes (seconds per test) or hang.
 export WINEPREFIX=$ZEL_WINEPREFIX
-wineserver -p </dev/null >/dev/null 2>&1
+# (It fails harmlessly when a server of this prefix already runs.)
+wineserver -p </dev/null >/dev/null 2>&1 || true
 # cmd.exe waits forever on a pipe that nobody writes to.
 mkfifo "$tmp/idle"
 "$root/tools/wine-run.sh" cmd.exe <>"$tmp/idle" >/dev/null 2>&1 &
 keeper_pid=$!
 
-status=0
-for dir in "$build_root/debug" "$build_root/release"; do
+for dir in "${built[@]}"; do
   echo "=== ctest in $dir"
   ctest --test-dir "$dir" --output-on-failure -j2 --timeout 120 "$@" </dev/null || status=1
+  # Windows fail to open without it: say so rather than leave a puzzle of failures.
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "test.sh: Xvfb ended during the tests" >&2; exit 1; }
 done
-echo "test.sh: finished in $((SECONDS - start)) s" >&2
+echo "test.sh: finished in $((SECONDS - start)) s$([ $status = 0 ] || echo ', with FAILURES')" >&2
 exit $status
