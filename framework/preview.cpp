@@ -1,7 +1,6 @@
 #include "preview.h"
 #include "bars.h"
 #include "frame.h"
-#include "handles.h"
 #include "winapp.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 // its printing box.
 #include "view.h"
 #include "frame.h"
-#include "handles.h"
 #include "winapp.h"
 
 #include <commdlg.h>
