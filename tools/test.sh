@@ -12,37 +12,47 @@ start=$SECONDS
 "$root/tools/bootstrap.sh"
 
 # 32-bit Windows programs need the 32-bit Wine loader, which a kernel without IA-32
-# emulation cannot start; there the 64-bit build is tested instead.
+# emulation cannot start; there the 64-bit build is tested instead, and the 32-bit
+# Zel.exe is still built (build/i686-*) for the tests that read its resources.
+i686_too=0
 if [ -z "${ZEL_TOOLCHAIN:-}" ]; then
   if /usr/lib/wine/wine --version >/dev/null 2>&1; then
     ZEL_TOOLCHAIN=$root/cmake/mingw-i686.cmake
   else
     ZEL_TOOLCHAIN=$root/cmake/mingw-x86_64.cmake
-    echo "test.sh: this machine cannot run 32-bit code; building and testing for x86_64" >&2
+    i686_too=1
+    echo "test.sh: this machine cannot run 32-bit code; testing the x86_64 build" >&2
   fi
 fi
 build_root=${ZEL_BUILD_ROOT:-$root/build}
 export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$build_root/wineprefix}
 
+# configure_and_build DIR TYPE TOOLCHAIN TESTING(ON/OFF)
 configure_and_build() {
-  local dir=$1 type=$2
+  local dir=$1 type=$2 toolchain=$3 testing=$4
   # A build tree made with another toolchain cannot be switched in place.
   if [ -f "$dir/CMakeCache.txt" ] &&
-     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$ZEL_TOOLCHAIN" "$dir/CMakeCache.txt"; then
+     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$dir/CMakeCache.txt"; then
     rm -rf "$dir"
   fi
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ZEL_TOOLCHAIN" \
-    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING=ON >/dev/null || return 1
-  cmake --build "$dir" || return 1
+  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING="$testing" >/dev/null || return 1
+  if [ "$testing" = ON ]; then cmake --build "$dir" || return 1; else cmake --build "$dir" --target Zel || return 1; fi
 }
-# A configuration that fails to build fails the run, but the other one is still tested.
+# A configuration that fails to build fails the run, but the others are still tested.
 status=0 built=()
 for config in debug:Debug release:Release; do
-  dir=$build_root/${config%%:*}
-  if configure_and_build "$dir" "${config#*:}"; then
-    built+=("$dir")
+  name=${config%%:*} type=${config#*:}
+  if [ "$i686_too" = 1 ]; then
+    if ! configure_and_build "$build_root/i686-$name" "$type" "$root/cmake/mingw-i686.cmake" OFF; then
+      echo "test.sh: BUILD FAILED in $build_root/i686-$name" >&2
+      status=1
+    fi
+  fi
+  if configure_and_build "$build_root/$name" "$type" "$ZEL_TOOLCHAIN" ON; then
+    built+=("$name")
   else
-    echo "test.sh: BUILD FAILED in $dir" >&2
+    echo "test.sh: BUILD FAILED in $build_root/$name" >&2
     status=1
   fi
 done
@@ -97,8 +107,11 @@ mkfifo "$tmp/idle"
 "$root/tools/wine-run.sh" cmd.exe <>"$tmp/idle" >/dev/null 2>&1 &
 keeper_pid=$!
 
-for dir in "${built[@]}"; do
+for name in "${built[@]}"; do
+  dir=$build_root/$name
   echo "=== ctest in $dir"
+  # Tests that read the 32-bit program's resources find it here (unset when it is tested itself).
+  if [ "$i686_too" = 1 ]; then export ZEL_I686_EXE=$build_root/i686-$name/Zel.exe; fi
   ctest --test-dir "$dir" --output-on-failure -j2 --timeout 120 "$@" </dev/null || status=1
   # Windows fail to open without it: say so rather than leave a puzzle of failures.
   kill -0 "$xvfb_pid" 2>/dev/null || { echo "test.sh: Xvfb ended during the tests" >&2; exit 1; }
