@@ -1,13 +1,18 @@
 // Forced into every source file (-include) of one benchmark build of Zel, never into the
 // product: calls into comdlg32.dll and winspool.drv go through functions that load the DLL on
-// first use, so the program no longer imports them and does not load them at start-up. It
-// shows, in the same run, what the framework would gain by loading them only when a file or
-// print dialog is needed. The framework's sources are not touched.
+// first use, and the command line is split without shell32.dll, so the program imports none of
+// the three and loads none at start-up. It shows, in the same run, what the framework would
+// gain by that. The framework's sources are not touched.
 #pragma once
 
 #include <windows.h>
 #include <commdlg.h>
+#include <shellapi.h>
 #include <winspool.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace zel_bench_lazy {
 
@@ -65,6 +70,89 @@ inline short WINAPI GetFileTitleW(LPCWSTR path, LPWSTR title, WORD size) {
     return 0;
 }
 
+// Splits a command line as shell32's CommandLineToArgvW does: the program name ends at its
+// closing quote or the first blank; then 2n backslashes and a quote give n backslashes and
+// open or close a quoted part, 2n+1 give n and a quote, other backslashes are kept, and "" in
+// a quoted part is a quote that ends the quoted part. One LocalAlloc block, freed with
+// LocalFree by the caller.
+inline LPWSTR* WINAPI CommandLineToArgvW(LPCWSTR line, int* count) {
+    std::vector<std::wstring> args;
+    if (!line || !*line) {
+        wchar_t path[MAX_PATH] = L"";
+        GetModuleFileNameW(nullptr, path, MAX_PATH);
+        args.emplace_back(path);
+    } else {
+        const wchar_t* at = line;
+        std::wstring name;
+        if (*at == L'"') {
+            for (++at; *at && *at != L'"'; ++at)
+                name.push_back(*at);
+            if (*at)
+                ++at;
+        } else {
+            for (; *at && *at != L' ' && *at != L'\t'; ++at)
+                name.push_back(*at);
+        }
+        args.push_back(name);
+        for (;;) {
+            while (*at == L' ' || *at == L'\t')
+                ++at;
+            if (!*at)
+                break;
+            std::wstring arg;
+            bool quoted = false;
+            while (*at && (quoted || (*at != L' ' && *at != L'\t'))) {
+                if (*at == L'\\') {
+                    size_t slashes = 0;
+                    while (*at == L'\\') {
+                        ++slashes;
+                        ++at;
+                    }
+                    if (*at == L'"') {
+                        arg.append(slashes / 2, L'\\');
+                        if (slashes % 2) {
+                            arg.push_back(L'"');
+                            ++at;
+                        }
+                    } else {
+                        arg.append(slashes, L'\\');
+                    }
+                } else if (*at == L'"') {
+                    ++at;
+                    if (quoted && *at == L'"') {
+                        arg.push_back(L'"');
+                        ++at;
+                        quoted = false;
+                    } else {
+                        quoted = !quoted;
+                    }
+                } else {
+                    arg.push_back(*at++);
+                }
+            }
+            args.push_back(arg);
+        }
+    }
+    size_t chars = 0;
+    for (const std::wstring& arg : args)
+        chars += arg.size() + 1;
+    size_t pointers = (args.size() + 1) * sizeof(LPWSTR);
+    auto* block = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, pointers + chars * sizeof(wchar_t)));
+    if (!block)
+        return nullptr;
+    auto* argv = reinterpret_cast<LPWSTR*>(block);
+    auto* text = reinterpret_cast<wchar_t*>(block + pointers);
+    for (size_t i = 0; i < args.size(); ++i) {
+        argv[i] = text;
+        text = std::copy(args[i].begin(), args[i].end(), text);
+        *text++ = L'\0';
+    }
+    argv[args.size()] = nullptr;
+    if (count)
+        *count = static_cast<int>(args.size());
+    return argv;
+}
+
 } // namespace zel_bench_lazy
 
 #define EnumPrintersW zel_bench_lazy::EnumPrintersW
@@ -72,3 +160,4 @@ inline short WINAPI GetFileTitleW(LPCWSTR path, LPWSTR title, WORD size) {
 #define GetOpenFileNameW zel_bench_lazy::GetOpenFileNameW
 #define GetSaveFileNameW zel_bench_lazy::GetSaveFileNameW
 #define GetFileTitleW zel_bench_lazy::GetFileTitleW
+#define CommandLineToArgvW zel_bench_lazy::CommandLineToArgvW

@@ -75,14 +75,14 @@ def main():
     w("|---|---|---|")
     w(f"| Start-up median within 1.2x the bare program's | {su_zel:.1f} ms / {su_bare:.1f} ms = "
       f"**{su_ratio:.2f}x** (round by round: {num('startup.paired_ratio.median'):.2f}x; CPU to ready: "
-      f"{ratio(num('startup.zel.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x). Bench build loading "
-      f"comdlg32 and winspool on first use: {ratio(num('startup.zel_lazy.median_ms'), su_bare):.2f}x, CPU "
+      f"{ratio(num('startup.zel.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x). Bench build without "
+      f"shell32, comdlg32, winspool at start-up: {ratio(num('startup.zel_lazy.median_ms'), su_bare):.2f}x, CPU "
       f"{ratio(num('startup.zel_lazy.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x | {verdict(su_ratio <= 1.2)} |")
     w(f"| Idle CPU within 1 ms per second | **{idle_zel:.3f} ms/s** over {num('idle.zel.seconds'):.1f} s | "
       f"{verdict(0 <= idle_zel <= 1.0)} |")
     w(f"| Working set within 1.5x the bare program's | {num('memory.zel.working_set_kib'):.0f} KiB / "
-      f"{num('memory.bare.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x**. Bench build loading comdlg32 "
-      f"and winspool on first use: {ratio(num('memory.zel_lazy.working_set_kib'), num('memory.bare.working_set_kib')):.2f}x "
+      f"{num('memory.bare.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x**. Bench build without shell32, "
+      f"comdlg32, winspool at start-up: {ratio(num('memory.zel_lazy.working_set_kib'), num('memory.bare.working_set_kib')):.2f}x "
       f"| {verdict(ws_ratio <= 1.5)} |")
     w(f"| Release Zel.exe under 1 MB (1,048,576 bytes), only system DLLs | i686 {size32:,.0f} B, "
       f"x86_64 {size64:,.0f} B; DLLs outside the system folder: {', '.join(foreign) or 'none'} | "
@@ -106,7 +106,7 @@ def main():
     bare_cpu = num("startup.bare.cpu.mean_ms")
     rows = [("bare program (bench/bare.cpp)", "startup.bare"), ("**Zel.exe** (x86_64 Release)", "startup.zel"),
             ("Wine notepad (peer)", "startup.notepad"),
-            ("Zel.exe, comdlg32 and winspool loaded on first use (bench build)", "startup.zel_lazy"),
+            ("Zel.exe loading no shell32, comdlg32 or winspool at start-up (bench build)", "startup.zel_lazy"),
             ("bare + InitCommonControlsEx", "startup.bare_comctl"), ("bare + OleInitialize", "startup.bare_ole"),
             ("bare + Zel's DLL imports", "startup.bare_imports"),
             ("bare + Zel's DLL imports + both calls", "startup.bare_imports_init"),
@@ -129,7 +129,8 @@ def main():
       "far less than wall-clock time when other work shares the machine.")
     w("")
     w("The bench build of Zel is the same sources compiled with bench/lazy_imports.h forced in: comdlg32.dll "
-      "and winspool.drv are loaded when a file or print dialog is first needed instead of at start-up.")
+      "and winspool.drv are loaded when a file or print dialog is first needed instead of at start-up, and "
+      "the command line is split without shell32.dll.")
     w("")
     w("The rows below it are the bare program doing one of Zel's start-up steps: InitCommonControlsEx "
       "and OleInitialize called through LoadLibrary, the same DLL imports as Zel.exe (ADVAPI32, COMCTL32, "
@@ -170,7 +171,7 @@ def main():
     w("|---|---:|---:|---:|---:|")
     bare_ws = num("memory.bare.working_set_kib")
     for label, key in (("bare program", "memory.bare"), ("**Zel.exe**", "memory.zel"), ("Wine notepad", "memory.notepad"),
-                       ("Zel.exe, comdlg32 and winspool loaded on first use (bench build)", "memory.zel_lazy"),
+                       ("Zel.exe loading no shell32, comdlg32 or winspool at start-up (bench build)", "memory.zel_lazy"),
                        ("bare + InitCommonControlsEx + OleInitialize", "memory.bare_init"),
                        ("bare + Zel's DLL imports + both calls", "memory.bare_imports_init"),
                        ("bare + LoadLibrary comctl32.dll", "memory.bare_load_comctl32"),
@@ -186,7 +187,7 @@ def main():
     w("|---|---:|---|")
     w(f"| Zel.exe i686 Release (the product) | {size32:,.0f} | {fig.get('imports.zel_i686', '').strip()} |")
     w(f"| Zel.exe x86_64 Release (measured here) | {size64:,.0f} | {fig.get('imports.zel_x86_64', '').strip()} |")
-    w(f"| Zel.exe x86_64, comdlg32 and winspool loaded on first use (bench build) | {num('size.zel_lazy'):,.0f} | "
+    w(f"| Zel.exe x86_64 loading no shell32, comdlg32 or winspool at start-up (bench build) | {num('size.zel_lazy'):,.0f} | "
       f"{fig.get('imports.zel_lazy', '').strip()} |")
     w(f"| bare.exe x86_64 | {num('size.bare_x86_64'):,.0f} | |")
     w("")

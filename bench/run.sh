@@ -34,8 +34,8 @@ zel32_dir=$root/build/bench-i686-release
 build_zel "$zel64_dir" "$root/cmake/mingw-x86_64.cmake"
 build_zel "$zel32_dir" "$root/cmake/mingw-i686.cmake"
 zel64=$zel64_dir/Zel.exe zel32=$zel32_dir/Zel.exe
-# The same sources with comdlg32 and winspool loaded on first use (bench/lazy_imports.h forced
-# in), to show what that change to the framework would gain.
+# The same sources with comdlg32 and winspool loaded on first use and no shell32
+# (bench/lazy_imports.h forced in), to show what that change to the framework would gain.
 lazy_dir=$root/build/bench-x86_64-lazy
 build_zel "$lazy_dir" "$root/cmake/mingw-x86_64.cmake" "-DCMAKE_CXX_FLAGS=-include $root/bench/lazy_imports.h"
 zel_lazy=$lazy_dir/Zel.exe
