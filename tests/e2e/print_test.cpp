@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
+#include "xinput.h"
 #include "../../framework/res/fwres.h"
 #include "../printer/test_printer.h"
 
@@ -202,6 +203,35 @@ TEST_F(Preview, ThePrintButtonClosesThePreviewAndPrintsOnePage) {
   pressButton(dialog, IDOK);
   EXPECT_TRUE(waitUntil([] { return PagesIn(printer::kDefaultOutput) == 1; }));
   EXPECT_TRUE(waitUntil([&] { return zel.mainEnabled(); }));
+  zel.close();
+  EXPECT_EQ(zel.waitExit(), 0u);
+}
+
+TEST_F(Preview, RealKeysArePreviewKeysWhileItIsShownAndTheProgramsKeysAfter) {
+  ZelProcess zel;
+  ASSERT_TRUE(Open(zel));
+  ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
+  RECT window{};
+  GetWindowRect(zel.mainWindow(), &window);
+  // A click on the grey ground beside the sheet gives the preview the keyboard.
+  ASSERT_TRUE(xdotool("mousemove " + std::to_string(window.left + 20) + " " + std::to_string(window.bottom - 60) +
+                      " click 1"));
+  if (std::string folder = docImagesFolder(); !folder.empty())
+    captureScreen(window, folder + "/preview.png");
+
+  ASSERT_TRUE(xdotool("key Next"));
+  EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1") << "Page Down stays on the one page there is";
+  ASSERT_TRUE(xdotool("key ctrl+p"));
+  EXPECT_EQ(zel.waitDialog(L"Print", 1500ms), nullptr) << "the program's Ctrl+P is not a preview key";
+
+  ASSERT_TRUE(xdotool("key Escape"));
+  EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
+  EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
+  ASSERT_TRUE(xdotool("key ctrl+p"));
+  HWND dialog = zel.waitDialog(L"Print");
+  EXPECT_NE(dialog, nullptr) << "the program's keys are back";
+  if (dialog) pressButton(dialog, IDCANCEL);
+  EXPECT_TRUE(zel.waitNoDialog());
   zel.close();
   EXPECT_EQ(zel.waitExit(), 0u);
 }
