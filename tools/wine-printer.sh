@@ -36,6 +36,11 @@ if [ ! -f "$exe" ] || [ "$src" -nt "$exe" ] || [ "$root/tests/printer/test_print
   "$cxx" -std=c++20 -O1 -Wall -Wextra -Werror -municode -static -o "$exe" "$src" -lwinspool
 fi
 
-# No DISPLAY: nothing here should open a window.
-env -u DISPLAY "$root/tools/wine-run.sh" "$exe" "$action" </dev/null
+# No DISPLAY: nothing here should open a window. Wine's helper processes keep the stdio of the
+# first Windows program open for as long as they live: give them a log file, not our output.
+if ! env -u DISPLAY "$root/tools/wine-run.sh" "$exe" "$action" </dev/null >"$folder/setup.log" 2>&1; then
+  echo "wine-printer: printer_setup $action failed:" >&2
+  cat "$folder/setup.log" >&2
+  exit 1
+fi
 if [ "$action" = install ]; then echo "$want" >"$stamp"; else rm -f "$stamp"; fi
