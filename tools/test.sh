@@ -27,16 +27,17 @@ fi
 build_root=${ZEL_BUILD_ROOT:-$root/build}
 export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$build_root/wineprefix}
 
-# configure_and_build DIR TYPE TOOLCHAIN TESTING(ON/OFF)
+# configure_and_build DIR TYPE TOOLCHAIN TESTING(ON/OFF) [more cmake arguments]
 configure_and_build() {
   local dir=$1 type=$2 toolchain=$3 testing=$4
+  shift 4
   # A build tree made with another toolchain cannot be switched in place.
   if [ -f "$dir/CMakeCache.txt" ] &&
      ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$dir/CMakeCache.txt"; then
     rm -rf "$dir"
   fi
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING="$testing" >/dev/null || return 1
+    -DCMAKE_BUILD_TYPE="$type" -DBUILD_TESTING="$testing" "$@" >/dev/null || return 1
   if [ "$testing" = ON ]; then cmake --build "$dir" || return 1; else cmake --build "$dir" --target Zel || return 1; fi
 }
 # A configuration that fails to build fails the run, but the others are still tested.
@@ -49,7 +50,10 @@ for config in debug:Debug release:Release; do
       status=1
     fi
   fi
-  if configure_and_build "$build_root/$name" "$type" "$ZEL_TOOLCHAIN" ON; then
+  # The resource tests then read the 32-bit Zel.exe too.
+  product=()
+  [ "$i686_too" = 0 ] || product=(-DZEL_PRODUCT_EXE="$build_root/i686-$name/Zel.exe")
+  if configure_and_build "$build_root/$name" "$type" "$ZEL_TOOLCHAIN" ON "${product[@]}"; then
     built+=("$name")
   else
     echo "test.sh: BUILD FAILED in $build_root/$name" >&2
@@ -110,8 +114,6 @@ keeper_pid=$!
 for name in "${built[@]}"; do
   dir=$build_root/$name
   echo "=== ctest in $dir"
-  # Tests that read the 32-bit program's resources find it here (unset when it is tested itself).
-  if [ "$i686_too" = 1 ]; then export ZEL_I686_EXE=$build_root/i686-$name/Zel.exe; fi
   ctest --test-dir "$dir" --output-on-failure -j2 --timeout 120 "$@" </dev/null || status=1
   # Windows fail to open without it: say so rather than leave a puzzle of failures.
   kill -0 "$xvfb_pid" 2>/dev/null || { echo "test.sh: Xvfb ended during the tests" >&2; exit 1; }
