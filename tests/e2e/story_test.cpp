@@ -22,8 +22,7 @@ constexpr int kCut = 57635, kCopy = 57634, kPaste = 57637, kAbout = 57664;
 class Story : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Right after the previous run has ended, Wine may refuse the first try.
-    ASSERT_TRUE(waitUntil([] { return reg::deleteTree(); }, 5s));
+    ASSERT_TRUE(reg::deleteTree());
     start();
   }
   void TearDown() override {
@@ -283,7 +282,7 @@ TEST_F(Story, CutCopyPasteAndUndoAreGreyedAndTheirKeysDoNothing) {
 TEST_F(Story, CtrlPOpensThePrintDialogAndEscCancelsIt) {
   ASSERT_TRUE(press("ctrl+p"));
   HWND print = waitBox(L"Print");
-  ASSERT_NE(print, nullptr) << "running " << zel->running() << " exit " << zel->waitExit(0ms).value_or(12345);
+  ASSERT_NE(print, nullptr);
   EXPECT_EQ(zel->dialogs().size(), 1u);
   EXPECT_FALSE(zel->mainEnabled());
   ASSERT_TRUE(press("Escape"));
