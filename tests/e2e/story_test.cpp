@@ -92,6 +92,13 @@ TEST_F(Story, SavesANewDocumentUnderATypedNameQuitsAndReopensItFromTheRecentList
   EXPECT_TRUE(zel->waitNoDialog());
   EXPECT_EQ(readFileBytes(path), std::string()) << "a saved document is an empty file";
 
+  // Something else writes into the file; Ctrl+S now saves under the name without asking.
+  ASSERT_TRUE(writeFileBytes(path, "written by someone else"));
+  ASSERT_TRUE(press("ctrl+s"));
+  EXPECT_TRUE(waitUntil([&] { return readFileBytes(path) == std::string(); })) << "the file was not saved again";
+  EXPECT_TRUE(zel->dialogs().empty());
+  EXPECT_EQ(zel->title(), L"lettre.zel - Zel");
+
   // "&Quitter" from the keyboard ends the program, which leaves the file in its recent list.
   ASSERT_TRUE(press("alt+f q"));
   EXPECT_EQ(zel->waitExit(), 0u);
