@@ -13,6 +13,7 @@
 #include <commctrl.h>
 #include <dlgs.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -100,8 +101,7 @@ protected:
     void TearDown() override {
         if (recording) {
             recording->m_pDocument = nullptr; // lent for the title only
-            recording->DestroyWindow();
-            delete recording;
+            recording->DestroyWindow();       // a view deletes itself with its window
         }
         if (frame && frame->m_bInPrintPreview)
             AfxClosePrintPreview(frame);
@@ -200,48 +200,47 @@ TEST_F(Printing, TheViewIsAskedInOrderAndOnlyPageOneIsPrintedWithoutAPageCount) 
 
 TEST_F(Printing, ThePrintingBoxNamesDocumentPrinterAndPortWhileTheMainWindowIsDisabled) {
     RecordingView* printing = MakeRecordingView();
-    struct Seen {
-        std::vector<std::wstring> texts;
-        bool ownerDisabled = false;
-        bool done = false;
-    };
-    auto box = std::make_shared<Seen>();
-    BoxWatcher watcher([box](HWND dialog) {
-        if (!IsPrintingBox(dialog)) {
+    std::atomic<HWND> printingBox{nullptr};
+    BoxWatcher watcher([&printingBox](HWND dialog) {
+        if (IsPrintingBox(dialog))
+            printingBox = dialog;
+        else
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-            return;
-        }
-        for (int id : {AFX_IDC_PRINT_DOCNAME, AFX_IDC_PRINT_PRINTERNAME, AFX_IDC_PRINT_PORTNAME, AFX_IDC_PRINT_PAGENUM})
-            box->texts.push_back(TextOf(GetDlgItem(dialog, id)));
-        HWND owner = GetWindow(dialog, GW_OWNER);
-        box->ownerDisabled = owner && !IsWindowEnabled(owner);
-        box->done = true;
     });
-    // Page 1 waits until the box has been looked at.
-    printing->onPage = [box](UINT) { PumpUntil([box] { return box->done; }); };
+    // What the box shows while page 1 is on its way.
+    std::vector<std::wstring> texts;
+    bool ownerDisabled = false;
+    printing->onPage = [&](UINT) {
+        if (!PumpUntil([&printingBox] { return printingBox.load() != nullptr; }))
+            return;
+        for (int id : {AFX_IDC_PRINT_DOCNAME, AFX_IDC_PRINT_PRINTERNAME, AFX_IDC_PRINT_PORTNAME, AFX_IDC_PRINT_PAGENUM})
+            texts.push_back(TextOf(GetDlgItem(printingBox, id)));
+        HWND owner = GetWindow(printingBox, GW_OWNER);
+        ownerDisabled = owner && !IsWindowEnabled(owner);
+    };
     printing->OnFilePrint();
-    ASSERT_TRUE(box->done);
-    EXPECT_EQ(box->texts, (std::vector<std::wstring>{L"Untitled", printer::kDefaultName,
-                                                     std::wstring(L"on ") + printer::kDefaultOutput, L"Page 1"}));
-    EXPECT_TRUE(box->ownerDisabled);
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"Untitled", printer::kDefaultName,
+                                                 std::wstring(L"on ") + printer::kDefaultOutput, L"Page 1"}));
+    EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
 }
 
 TEST_F(Printing, CancelInThePrintingBoxAbortsTheJob) {
     RecordingView* printing = MakeRecordingView();
     printing->maxPage = 3; // three pages, were the job not cancelled
-    HWND printingBox = nullptr;
+    std::atomic<HWND> printingBox{nullptr};
     BoxWatcher watcher([&printingBox](HWND dialog) {
-        if (IsPrintingBox(dialog)) {
+        if (IsPrintingBox(dialog))
             printingBox = dialog;
-            PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
-        } else {
+        else
             PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-        }
     });
+    // The user presses Cancel while page 1 is on its way.
     printing->onPage = [&printingBox](UINT page) {
-        if (page == 1)
-            PumpUntil([&printingBox] { return printingBox && !IsWindowVisible(printingBox); });
+        if (page != 1 || !PumpUntil([&printingBox] { return printingBox.load() != nullptr; }))
+            return;
+        PostMessageW(printingBox, WM_COMMAND, IDCANCEL, 0);
+        PumpUntil([&printingBox] { return !IsWindowVisible(printingBox); });
     };
     printing->OnFilePrint();
     EXPECT_EQ(printing->calls, (std::vector<std::string>{"prepare", "begin", "print 1", "end"}));
@@ -475,7 +474,6 @@ TEST_F(Printing, APreviewThatCannotBeSetUpSaysCommandFailed) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, L"Command failed.");
     EXPECT_FALSE(frame->m_bInPrintPreview);
-    outside->DestroyWindow();
-    delete outside;
+    outside->DestroyWindow(); // deletes the view
     DestroyWindow(host);
 }
