@@ -190,13 +190,17 @@ void CPreviewView::ShowPage(UINT page) {
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+bool CPreviewView::CanGoNext() const {
+    // Without a page count there may always be another page; asking shows whether there is.
+    return m_info->GetMaxPage() == 0xFFFF || m_info->m_nCurPage + m_nPages <= m_info->GetMaxPage();
+}
+
 void CPreviewView::UpdateBar() {
     if (!m_hBar)
         return;
     SetDlgItemTextW(m_hBar, AFX_ID_PREVIEW_NUMPAGE, AfxLoadString(m_nPages == 1 ? AFX_IDS_TWOPAGE : AFX_IDS_ONEPAGE).c_str());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_PREV), m_info->m_nCurPage > 1);
-    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), m_info->GetMaxPage() == 0xFFFF ||
-                                                           m_info->m_nCurPage + m_nPages <= m_info->GetMaxPage());
+    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), CanGoNext());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_nZoom < kMaxZoom);
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMOUT), m_nZoom > 0);
     // A button disabled while it had the focus would leave the keys nowhere.
@@ -241,7 +245,7 @@ void CPreviewView::OnZoomOut() {
 }
 
 void CPreviewView::OnUpdatePrevPage(CCmdUI* cmdUI) { cmdUI->Enable(m_info->m_nCurPage > 1); }
-void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(TRUE); }
+void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(CanGoNext()); }
 void CPreviewView::OnUpdateZoomIn(CCmdUI* cmdUI) { cmdUI->Enable(m_nZoom < kMaxZoom); }
 void CPreviewView::OnUpdateZoomOut(CCmdUI* cmdUI) { cmdUI->Enable(m_nZoom > 0); }
 

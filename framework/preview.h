@@ -55,6 +55,7 @@ private:
     LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
     bool PageExists(UINT page);
+    bool CanGoNext() const;
     void ShowPage(UINT page);
     void UpdateBar();
     RECT PagesArea() const;
