@@ -127,7 +127,7 @@ TEST_F(Story, OpensAFileOfArbitraryBytesTypedIntoTheOpenDialog) {
 
   EXPECT_EQ(zel->waitTitle(L"photo.bin - Zel"), L"photo.bin - Zel");
   EXPECT_TRUE(zel->waitNoDialog());
-  EXPECT_EQ(readFileBytes(path), bytes) << "opening never writes";
+  EXPECT_TRUE(readFileBytes(path) == bytes) << "opening never writes";
   EXPECT_EQ(zel->waitStatusText(0, L"Prêt"), L"Prêt");
 }
 
