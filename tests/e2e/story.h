@@ -39,8 +39,8 @@ inline RECT unite(const RECT& a, const RECT& b) {
 
 // Runs a shell command line on the Unix side and waits until it has finished, like unixShell()
 // but without closing what CreateProcessW hands back: for a Unix program Wine fills in no real
-// handles (a null process and a stale thread value), and closing that stale value closed, now
-// and then, a handle the test process had opened since, such as its registry key.
+// handles (a null process handle and a stale thread value). Closing that stale value, after a
+// few dozen commands, left this process unable to use HKEY_CURRENT_USER (error 6).
 inline bool shell(const std::string& command, Timeout timeout = 20s) {
   static int counter = 0;
   const std::string marker = "/tmp/zel-story-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
