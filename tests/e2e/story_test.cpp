@@ -322,18 +322,21 @@ TEST_F(Story, AltAOpensTheViewMenuWhoseBTogglesTheToolbarAndDownEnterTheStatusBa
   EXPECT_TRUE(dropDowns(*zel).empty());
 }
 
-TEST_F(Story, EachDropDownOpensUnderItsTitleFromTheKeyboard) {
+TEST_F(Story, EachDropDownOpensFromItsKeyUnderItsTitleAndPromptsItsFirstItem) {
   EXPECT_TRUE(saveDocImage("main.png", windowRect(zel->mainWindow())));
   struct Menu {
     const char* keys;
     const char* picture;
+    const wchar_t* firstPrompt;  // the status bar's text for the first item, selected on opening
   };
   // "&Aide" shares its A with "&Affichage", which takes it: "&Aide" is reached from "&Option" with Right.
-  const Menu menus[] = {{"alt+f", "menu-fichier.png"},
-                        {"alt+e", "menu-edition.png"},
-                        {"alt+a", "menu-affichage.png"},
-                        {"alt+o", "menu-option.png"},
-                        {"alt+o Right", "menu-aide.png"}};
+  const Menu menus[] = {
+      {"alt+f", "menu-fichier.png", L"Crée un nouveau document"},
+      {"alt+e", "menu-edition.png", L"Annule la dernière action"},
+      {"alt+a", "menu-affichage.png", L"Affiche ou masque la barre d'outils"},
+      {"alt+o", "menu-option.png", L"Testez moi"},
+      {"alt+o Right", "menu-aide.png",
+       L"Affiche des informations concernant le programme, le numéro de version et le copyright"}};
   const RECT client = clientOnScreen(zel->mainWindow());
   LONG previousLeft = LONG_MIN;
   for (const Menu& menu : menus) {
@@ -351,9 +354,11 @@ TEST_F(Story, EachDropDownOpensUnderItsTitleFromTheKeyboard) {
     EXPECT_LE(r.top, client.top + 2);
     EXPECT_GE(r.top, client.top - GetSystemMetrics(SM_CYMENU));
     previousLeft = r.left;
+    EXPECT_EQ(zel->waitStatusText(0, menu.firstPrompt), menu.firstPrompt);
     EXPECT_TRUE(saveDocImage(menu.picture, unite(windowRect(zel->mainWindow()), r)));
     ASSERT_TRUE(press("Escape Escape"));
     ASSERT_TRUE(waitNoDropDown(*zel));
+    EXPECT_EQ(zel->waitStatusText(0, L"Prêt"), L"Prêt");
   }
   EXPECT_EQ(zel->title(), L"Untitled - Zel");
   EXPECT_TRUE(zel->dialogs().empty());
