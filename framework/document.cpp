@@ -45,12 +45,8 @@ void CDocument::SetPathName(const wchar_t* path, BOOL addToRecentList) {
     wchar_t full[MAX_PATH * 4];
     DWORD length = GetFullPathNameW(path, MAX_PATH * 4, full, nullptr);
     m_strPathName = (length > 0 && length < MAX_PATH * 4) ? full : path;
-    // The title is the file's name as the shell shows it.
-    wchar_t title[MAX_PATH] = L"";
-    if (GetFileTitleW(m_strPathName.c_str(), title, MAX_PATH) == 0 && title[0])
-        SetTitle(title);
-    else
-        SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
+    // The title is the file's name, without its folder.
+    SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
     if (addToRecentList)
         AfxGetApp()->AddToRecentFileList(m_strPathName.c_str());
 }

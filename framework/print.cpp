@@ -1,5 +1,6 @@
 // Printing: the printer the application keeps, the print dialog, and the view's print loop with
 // its printing box.
+#include "ondemand.h"
 #include "view.h"
 #include "frame.h"
 #include "winapp.h"
@@ -15,7 +16,7 @@ namespace {
 // system's own complaint; we tell the user ourselves instead.
 bool AnyPrinterInstalled() {
     DWORD needed = 0, returned = 0;
-    EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &returned);
+    ondemand::EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &returned);
     return needed > 0;
 }
 
@@ -160,7 +161,7 @@ bool PromptPrintFileName(HWND owner, std::wstring& path) {
     ofn.lpstrTitle = title.c_str();
     ofn.lpstrDefExt = extension.c_str();
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
-    if (!GetSaveFileNameW(&ofn))
+    if (!ondemand::GetSaveFileNameW(&ofn))
         return false;
     path = buffer;
     return true;
@@ -176,7 +177,7 @@ BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGW* printDialog) {
         PRINTDLGW query{};
         query.lStructSize = sizeof query;
         query.Flags = PD_RETURNDEFAULT;
-        if (!PrintDlgW(&query))
+        if (!ondemand::PrintDlgW(&query))
             return FALSE;
         SelectPrinter(query.hDevNames, query.hDevMode, FALSE);
     }
@@ -195,12 +196,12 @@ INT_PTR CWinApp::DoPrintDialog(PRINTDLGW* printDialog) {
         PRINTDLGW query{};
         query.lStructSize = sizeof query;
         query.Flags = PD_RETURNDEFAULT;
-        if (PrintDlgW(&query))
+        if (ondemand::PrintDlgW(&query))
             SelectPrinter(query.hDevNames, query.hDevMode, FALSE);
     }
     printDialog->hDevNames = m_hDevNames;
     printDialog->hDevMode = m_hDevMode;
-    BOOL chosen = PrintDlgW(printDialog);
+    BOOL chosen = ondemand::PrintDlgW(printDialog);
     if (printDialog->hDevNames != m_hDevNames || printDialog->hDevMode != m_hDevMode)
         SelectPrinter(printDialog->hDevNames, printDialog->hDevMode, FALSE);
     return chosen ? IDOK : IDCANCEL;

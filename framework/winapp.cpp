@@ -1,6 +1,7 @@
 #include "winapp.h"
 #include "document.h"
 #include "frame.h"
+#include "ondemand.h"
 #include "recentfiles.h"
 
 #include <commdlg.h>
@@ -302,7 +303,7 @@ BOOL CWinApp::DoPromptFileName(std::wstring& fileName, UINT titleId, DWORD flags
     ofn.nMaxFile = static_cast<DWORD>(buffer.size());
     ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
     ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
-    BOOL chosen = openFileDialog ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+    BOOL chosen = openFileDialog ? ondemand::GetOpenFileNameW(&ofn) : ondemand::GetSaveFileNameW(&ofn);
     if (chosen)
         fileName = buffer.c_str();
     return chosen;
