@@ -51,6 +51,26 @@ void CFrameWnd::Dump(CDumpContext& dc) const {
 }
 #endif
 
+namespace {
+// Right-to-left order means something only on the menu bar itself. Inside a drop-down some
+// systems take the flag (it has the value of the window-menu flag) for a window-menu item and
+// neither draw the item nor let the mouse choose it, so the loaded copy of the menu goes without.
+void DropRightOrderInDropDowns(HMENU menuBar) {
+    for (int top = 0; menuBar && top < GetMenuItemCount(menuBar); ++top) {
+        HMENU dropDown = GetSubMenu(menuBar, top);
+        for (int i = 0; dropDown && i < GetMenuItemCount(dropDown); ++i) {
+            MENUITEMINFOW info{};
+            info.cbSize = sizeof info;
+            info.fMask = MIIM_FTYPE;
+            if (!GetMenuItemInfoW(dropDown, static_cast<UINT>(i), TRUE, &info) || !(info.fType & MFT_RIGHTORDER))
+                continue;
+            info.fType &= ~MFT_RIGHTORDER;
+            SetMenuItemInfoW(dropDown, static_cast<UINT>(i), TRUE, &info);
+        }
+    }
+}
+} // namespace
+
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
     m_nIDHelp = resourceId;
     std::wstring docStrings = AfxLoadString(resourceId);
@@ -62,6 +82,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
                                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon)
                                     : nullptr;
     HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(resourceId));
+    DropRightOrderInDropDowns(menu);
     m_hMenuDefault = menu;
     m_hAccelTable = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(resourceId));
 

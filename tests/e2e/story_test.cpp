@@ -202,6 +202,7 @@ TEST_F(Story, OptionOneFromTheKeyboardShowsItsBoxAndEnterDismissesIt) {
 
 TEST_F(Story, TheAboutBoxOpensFromItsThreePlacesAndClosesEachTime) {
   const POINT aide = menuTitle("alt+o Right");
+  const POINT option = menuTitle("alt+o");
   struct Way {
     const char* name;
     std::function<void()> open;
@@ -219,10 +220,16 @@ TEST_F(Story, TheAboutBoxOpensFromItsThreePlacesAndClosesEachTime) {
          ASSERT_TRUE(click(dropDownItem(menu, 0, 1)));
        },
        "Escape"},
-      // Wine draws no "Ajout Forme" (it takes the item's right-to-left flag, which has the value
-      // of its own system-menu flag, for the window-menu button), so the mouse cannot reach it:
-      // the arrow keys can, past the greyed "Option 2".
+      // The arrow keys pass over the greyed "Option 2".
       {"Ajout Forme in the Option menu, keyboard", [&] { ASSERT_TRUE(press("alt+o Down Down Return")); }, "space"},
+      {"Ajout Forme in the Option menu, mouse",
+       [&] {
+         ASSERT_TRUE(click(option));
+         HWND menu = waitDropDown(*zel);
+         ASSERT_NE(menu, nullptr);
+         ASSERT_TRUE(click(dropDownItem(menu, 2, 3)));
+       },
+       "Escape"},
       {"last toolbar button, mouse",
        [&] {
          auto rects = toolbarItemRects(*zel);
