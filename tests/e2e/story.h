@@ -37,34 +37,14 @@ inline RECT unite(const RECT& a, const RECT& b) {
   return r;
 }
 
-// Runs a shell command line on the Unix side and waits until it has finished, like unixShell()
-// but without closing what CreateProcessW hands back: for a Unix program Wine fills in no real
-// handles (a null process handle and a stale thread value). Closing that stale value, after a
-// few dozen commands, left this process unable to use HKEY_CURRENT_USER (error 6).
-inline bool shell(const std::string& command, Timeout timeout = 20s) {
-  static int counter = 0;
-  const std::string marker = "/tmp/zel-story-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-  std::wstring markerPath = L"Z:";
-  for (char c : marker) markerPath += c == '/' ? L'\\' : static_cast<wchar_t>(c);
-  const std::string line = "Z:\\bin\\sh -c \"" + command + "; touch " + marker + "\"";
-  std::wstring wide(line.begin(), line.end());  // ASCII only
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  bool done = waitUntil([&] { return GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout);
-  DeleteFileW(markerPath.c_str());
-  return done;
-}
-
 // Keys in xdotool's names ("ctrl+s", "alt+f", "Return"), pressed one after the other at a
 // person's pace, so that Wine sees each press and release on its own.
-inline bool press(const std::string& keys) { return shell("xdotool key --delay 150 " + keys); }
+inline bool press(const std::string& keys) { return unixShell("xdotool key --delay 150 " + keys); }
 
 // Text typed character by character (no single quotes in it: it goes through sh).
-inline bool typeText(const std::string& text) { return shell("xdotool type --delay 40 '" + text + "'"); }
+inline bool typeText(const std::string& text) { return unixShell("xdotool type --delay 40 '" + text + "'"); }
 
-inline bool click(POINT p) { return shell("xdotool mousemove " + xy(p) + " sleep 0.1 click 1"); }
+inline bool click(POINT p) { return unixShell("xdotool mousemove " + xy(p) + " sleep 0.1 click 1"); }
 
 // Clicks into the view, so that Zel's window has the keyboard.
 inline bool clickIntoView(const ZelProcess& zel) {
@@ -177,7 +157,7 @@ inline std::vector<RECT> toolbarItemRects(const ZelProcess& zel) {
 // Saves a picture of this part of the screen for the documentation, when ZEL_DOC_IMAGES is set.
 inline bool saveDocImage(const std::string& name, const RECT& r) {
   std::string folder = docImagesFolder();
-  return folder.empty() || shell("import -window root -crop " + std::to_string(r.right - r.left) + "x" +
+  return folder.empty() || unixShell("import -window root -crop " + std::to_string(r.right - r.left) + "x" +
                                  std::to_string(r.bottom - r.top) + "+" + std::to_string(r.left) + "+" +
                                  std::to_string(r.top) + " +repage -depth 8 " + folder + "/" + name);
 }

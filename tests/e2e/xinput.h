@@ -25,9 +25,9 @@ inline bool unixShell(const std::string& command, Timeout timeout = 20s) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
+  // Wine gives a Unix program no real process or thread handle (a null and a stray value), so
+  // nothing is closed here: closing the stray value closed one of our own handles.
   if (!CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
   bool done = waitUntil([&] { return GetFileAttributesW(markerPath.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout);
   DeleteFileW(markerPath.c_str());
   return done;

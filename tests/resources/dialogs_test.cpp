@@ -1,6 +1,8 @@
 // Dialog templates 100 (About box) and 130 (thickness dialog), DLGTEMPLATEEX.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +14,16 @@ using namespace zel_test;
 namespace {
 
 constexpr WORD kButton = 0x80, kEdit = 0x81, kStatic = 0x82;
+
+// A class or text field as a failure message shows it: a number, or the quoted name.
+std::string describe(const NameOrOrdinal& field) {
+    std::ostringstream out;
+    if (field.is_ordinal)
+        out << "number 0x" << std::hex << field.ordinal;
+    else
+        out << '"' << utf8(field.name) << '"';
+    return out.str();
+}
 
 struct ExpectedControl {
     const char* what;
@@ -78,7 +90,7 @@ void check_dialog(const ExpectedDialog& d) {
             // The predefined classes are stored as their ordinals, as the system's own templates do.
             EXPECT_TRUE(cls.is_ordinal && cls.ordinal == c.class_ordinal)
                 << "class: expected ordinal 0x" << std::hex << c.class_ordinal << ", got "
-                << (cls.is_ordinal ? "ordinal 0x" + std::to_string(cls.ordinal) : "\"" + utf8(cls.name) + "\"");
+                << describe(cls);
         } else {
             EXPECT_FALSE(cls.is_ordinal) << "class stored as an ordinal";
             EXPECT_EQ(cls.name, c.class_name) << "class name";
@@ -87,8 +99,7 @@ void check_dialog(const ExpectedDialog& d) {
         if (c.text_ordinal) {
             EXPECT_TRUE(text.is_ordinal && text.ordinal == *c.text_ordinal)
                 << "text: expected resource number " << *c.text_ordinal << ", got "
-                << (text.is_ordinal ? "number " + std::to_string(text.ordinal)
-                                    : "\"" + utf8(text.name) + "\"");
+                << describe(text);
         } else if (c.text) {
             EXPECT_FALSE(text.is_ordinal) << "text stored as a number";
             EXPECT_EQ(text.name, c.text) << "text";
