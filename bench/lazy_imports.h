@@ -24,8 +24,7 @@ inline FARPROC Resolve(const wchar_t* dll, const char* name) {
     return module ? GetProcAddress(module, name) : nullptr;
 }
 
-template <typename Fn>
-Fn Get(const wchar_t* dll, const char* name) {
+template <typename Fn> Fn Get(const wchar_t* dll, const char* name) {
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(Resolve(dll, name)));
 }
 

@@ -62,7 +62,8 @@ double NowMs() {
 std::string Narrow(const std::wstring& text) {
     if (text.empty())
         return {};
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(std::max(size, 0)), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
     return out;
@@ -282,7 +283,8 @@ long CountGdiFromHandleTable(HANDLE process) {
     ULONG_PTR table = 0;
     SIZE_T got = 0;
     if (!ReadProcessMemory(process, reinterpret_cast<const BYTE*>(info.PebBaseAddress) + tableOffset, &table,
-                           sizeof table, &got) || !table)
+                           sizeof table, &got) ||
+        !table)
         return -1;
     constexpr size_t entrySize = 24, entries = 0x10000, chunk = 4096;
     std::vector<BYTE> buffer(entrySize * chunk);
@@ -382,7 +384,8 @@ void SelfCheckGdiTable() {
     Emit("selfcheck.getguiresources", own);
     Emit("selfcheck.getguiresources_error", GetLastError());
     DWORD handles = 0;
-    Emit("selfcheck.getprocesshandlecount", GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<double>(handles) : -1.0);
+    Emit("selfcheck.getprocesshandlecount",
+         GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<double>(handles) : -1.0);
     long handlesBefore = CountHandlesFromSystemList(GetCurrentProcessId());
     std::vector<Handle> events;
     for (int i = 0; i < 100; ++i)
@@ -503,7 +506,8 @@ void MeasureIdleAndMemory(const Options& o) {
     std::vector<Program> programs(candidates.size());
     std::vector<bool> started(candidates.size());
     for (size_t i = 0; i < candidates.size(); ++i)
-        started[i] = !candidates[i].exe.empty() && Start(candidates[i].exe, candidates[i].args, candidates[i].title, programs[i]);
+        started[i] = !candidates[i].exe.empty() &&
+                     Start(candidates[i].exe, candidates[i].args, candidates[i].title, programs[i]);
     Sleep(2000); // let start-up work that follows the first idle moment settle
 
     for (size_t i = 0; i < candidates.size(); ++i) {
@@ -541,7 +545,8 @@ void MeasureIdleAndMemory(const Options& o) {
         Emit(key + ".startup_cpu_ms", ok ? cpuBefore[i] : -1);
         Emit(key + ".seconds", seconds);
         double processAfter = started[i] ? ProcessCpuMs(programs[i].process.get()) : -1;
-        Emit(key + ".getprocesstimes_ms", processAfter >= 0 && processCpuBefore[i] >= 0 ? processAfter - processCpuBefore[i] : -1);
+        Emit(key + ".getprocesstimes_ms",
+             processAfter >= 0 && processCpuBefore[i] >= 0 ? processAfter - processCpuBefore[i] : -1);
     }
     Emit("idle.measure_own_getprocesstimes_ms", ProcessCpuMs(GetCurrentProcess()) - ownBefore);
     for (size_t i = 0; i < candidates.size(); ++i)
@@ -652,8 +657,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
         else
             return false;
     }
-    return !o.zel.empty() && !o.bare.empty() && !o.notepad.empty() && !o.emptyFile.empty() &&
-           !o.bigFile.empty() && o.runs > 0 && o.idleSeconds > 0 && o.commands > 0;
+    return !o.zel.empty() && !o.bare.empty() && !o.notepad.empty() && !o.emptyFile.empty() && !o.bigFile.empty() &&
+           o.runs > 0 && o.idleSeconds > 0 && o.commands > 0;
 }
 
 } // namespace

@@ -10,8 +10,21 @@
 class CFileException {
 public:
     enum Cause {
-        none, generic, fileNotFound, badPath, tooManyOpenFiles, accessDenied, invalidFile, removeCurrentDir,
-        directoryFull, badSeek, hardIO, sharingViolation, lockViolation, diskFull, endOfFile
+        none,
+        generic,
+        fileNotFound,
+        badPath,
+        tooManyOpenFiles,
+        accessDenied,
+        invalidFile,
+        removeCurrentDir,
+        directoryFull,
+        badSeek,
+        hardIO,
+        sharingViolation,
+        lockViolation,
+        diskFull,
+        endOfFile
     };
 
     CFileException() = default;

@@ -138,8 +138,8 @@ private:
             if (!registered)
                 return false;
         }
-        m_hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, L"", WS_POPUP, 0, 0, 0,
-                                 0, nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
+        m_hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                 nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
         return m_hwnd != nullptr;
     }
     HWND m_hwnd = nullptr;
@@ -242,9 +242,9 @@ void DragTracker::Run(POINT start) {
 }
 
 RECT DragTracker::RectAt(POINT point, UINT dockBarId) const {
-    SIZE size = dockBarId == 0                                                             ? m_floating
+    SIZE size = dockBarId == 0                                                              ? m_floating
                 : (dockBarId == AFX_IDW_DOCKBAR_TOP || dockBarId == AFX_IDW_DOCKBAR_BOTTOM) ? m_horizontal
-                                                                                           : m_vertical;
+                                                                                            : m_vertical;
     // The pointer keeps its hold on the bar, as far as the new shape allows.
     POINT grab{std::clamp<LONG>(m_grab.x, 0, std::max<LONG>(size.cx - 1, 0)),
                std::clamp<LONG>(m_grab.y, 0, std::max<LONG>(size.cy - 1, 0))};
@@ -449,7 +449,8 @@ SIZE CToolBar::WrapItems(int width) {
         info.dwMask = TBIF_STATE | TBIF_BYINDEX;
         SendMessage(TB_GETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
         BYTE state = info.fsState;
-        BYTE wanted = static_cast<BYTE>(wraps[static_cast<std::size_t>(i)] ? (state | TBSTATE_WRAP) : (state & ~TBSTATE_WRAP));
+        BYTE wanted =
+            static_cast<BYTE>(wraps[static_cast<std::size_t>(i)] ? (state | TBSTATE_WRAP) : (state & ~TBSTATE_WRAP));
         if (wanted != state) {
             info.fsState = wanted;
             SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
@@ -793,8 +794,8 @@ BOOL CDockBar::Create(CFrameWnd* frame, DWORD alignStyle, UINT id) {
     m_dwStyle = alignStyle;
     const wchar_t* className =
         AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
-    if (!CWnd::CreateEx(0, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                        RECT{0, 0, 0, 0}, frame, id))
+    if (!CWnd::CreateEx(0, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{0, 0, 0, 0},
+                        frame, id))
         return FALSE;
     m_pDockSite = frame;
     return TRUE;

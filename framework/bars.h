@@ -62,9 +62,9 @@ public:
     CFrameWnd* m_pDockSite = nullptr;
     CDockBar* m_pDockBar = nullptr;
     CMiniDockFrameWnd* m_pFloatFrame = nullptr; // the tool frame that holds the bar while it floats
-    UINT m_nLastDockId = 0;      // the dock bar the bar left when it began to float
-    int m_nFloatLength = 32767;  // the width its items wrap to while floating
-    bool m_bAutoDelete = false;  // made with new by the framework, deleted with its window
+    UINT m_nLastDockId = 0;                     // the dock bar the bar left when it began to float
+    int m_nFloatLength = 32767;                 // the width its items wrap to while floating
+    bool m_bAutoDelete = false;                 // made with new by the framework, deleted with its window
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

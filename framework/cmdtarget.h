@@ -18,11 +18,11 @@ enum : UINT {
 
 // The shapes of handlers an entry can hold.
 enum class HandlerShape {
-    Command,       // void ()                              plain command handler
-    CommandEx,     // BOOL (UINT id)                       extended: may decline the command
-    UpdateUI,      // void (CCmdUI*)                       update handler
-    Create,        // int (LPCREATESTRUCT)                 WM_CREATE
-    Message,       // LRESULT (WPARAM, LPARAM)             any other window message
+    Command,   // void ()                              plain command handler
+    CommandEx, // BOOL (UINT id)                       extended: may decline the command
+    UpdateUI,  // void (CCmdUI*)                       update handler
+    Create,    // int (LPCREATESTRUCT)                 WM_CREATE
+    Message,   // LRESULT (WPARAM, LPARAM)             any other window message
 };
 
 // One handler, held as a member of CCmdTarget; the entry's shape says which one is set.
@@ -51,26 +51,28 @@ struct MessageMap {
 
 // Entry builders: they keep each handler's real type checked at compile time.
 template <class T> MessageMapEntry OnCommandEntry(UINT id, void (T::*fn)()) {
-    return {WM_COMMAND, CN_COMMAND, id, id, HandlerShape::Command,
-            {.command = static_cast<void (CCmdTarget::*)()>(fn)}};
+    return {
+        WM_COMMAND, CN_COMMAND, id, id, HandlerShape::Command, {.command = static_cast<void (CCmdTarget::*)()>(fn)}};
 }
 template <class T> MessageMapEntry OnCommandRangeEx(UINT first, UINT last, BOOL (T::*fn)(UINT)) {
-    return {WM_COMMAND, CN_COMMAND, first, last, HandlerShape::CommandEx,
+    return {WM_COMMAND,
+            CN_COMMAND,
+            first,
+            last,
+            HandlerShape::CommandEx,
             {.commandEx = static_cast<BOOL (CCmdTarget::*)(UINT)>(fn)}};
 }
 template <class T> MessageMapEntry OnUpdateRange(UINT first, UINT last, void (T::*fn)(CCmdUI*)) {
-    return {WM_COMMAND, CN_UPDATE_COMMAND_UI, first, last, HandlerShape::UpdateUI,
-            {.update = static_cast<void (CCmdTarget::*)(CCmdUI*)>(fn)}};
+    return {WM_COMMAND, CN_UPDATE_COMMAND_UI,   first,
+            last,       HandlerShape::UpdateUI, {.update = static_cast<void (CCmdTarget::*)(CCmdUI*)>(fn)}};
 }
-template <class T> MessageMapEntry OnUpdateEntry(UINT id, void (T::*fn)(CCmdUI*)) {
-    return OnUpdateRange(id, id, fn);
-}
+template <class T> MessageMapEntry OnUpdateEntry(UINT id, void (T::*fn)(CCmdUI*)) { return OnUpdateRange(id, id, fn); }
 template <class T> MessageMapEntry OnCreateEntry(int (T::*fn)(LPCREATESTRUCT)) {
     return {WM_CREATE, 0, 0, 0, HandlerShape::Create, {.create = static_cast<int (CCmdTarget::*)(LPCREATESTRUCT)>(fn)}};
 }
 template <class T> MessageMapEntry OnMessageEntry(UINT message, LRESULT (T::*fn)(WPARAM, LPARAM)) {
-    return {message, 0, 0, 0, HandlerShape::Message,
-            {.message = static_cast<LRESULT (CCmdTarget::*)(WPARAM, LPARAM)>(fn)}};
+    return {
+        message, 0, 0, 0, HandlerShape::Message, {.message = static_cast<LRESULT (CCmdTarget::*)(WPARAM, LPARAM)>(fn)}};
 }
 
 template <std::size_t N> MessageMap MakeMessageMap(const MessageMap* base, const MessageMapEntry (&entries)[N]) {
@@ -108,8 +110,8 @@ class CCmdUI {
 public:
     UINT m_nID = 0;
     UINT m_nIndex = 0;
-    HMENU m_pMenu = nullptr;      // the menu holding the item, for menu items
-    HMENU m_pSubMenu = nullptr;   // the submenu the item opens, if it opens one
+    HMENU m_pMenu = nullptr;        // the menu holding the item, for menu items
+    HMENU m_pSubMenu = nullptr;     // the submenu the item opens, if it opens one
     class CWnd* m_pOther = nullptr; // the toolbar or status bar, for their items
     UINT m_nIndexMax = 0;
     bool m_bEnableChanged = false;

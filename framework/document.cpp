@@ -87,8 +87,7 @@ BOOL CDocument::OnNewDocument() {
 
 void CDocument::DeleteContents() {}
 
-void CDocument::ReportSaveLoadException(const wchar_t* path, const CFileException* error, BOOL,
-                                        UINT defaultPromptId) {
+void CDocument::ReportSaveLoadException(const wchar_t* path, const CFileException* error, BOOL, UINT defaultPromptId) {
     std::wstring prompt;
     if (error && error->m_cause != CFileException::none && error->m_cause != CFileException::generic)
         prompt = error->GetErrorMessage();
@@ -194,9 +193,12 @@ BOOL CDocument::SaveModified() {
     std::wstring name = m_strPathName.empty() ? m_strTitle : m_strPathName;
     std::wstring prompt = AfxFormatString1(AFX_IDP_ASK_TO_SAVE, name.c_str());
     switch (AfxMessageBox(prompt.c_str(), MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
-    case IDCANCEL: return FALSE;
-    case IDYES: return DoFileSave();
-    default: return TRUE;
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
     }
 }
 

@@ -101,8 +101,9 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
     if (!cs.lpszClass)
-        cs.lpszClass = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
-                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), LoadIconW(nullptr, IDI_APPLICATION));
+        cs.lpszClass =
+            AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1),
+                                LoadIconW(nullptr, IDI_APPLICATION));
     if (cs.style & FWS_ADDTOTITLE)
         cs.style |= FWS_PREFIXTITLE;
     cs.dwExStyle |= WS_EX_CLIENTEDGE;
@@ -468,8 +469,8 @@ void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu) {
     if (flags & (MF_SEPARATOR | MF_POPUP)) {
         m_nIDTracking = 0;
     } else if (item >= 0xF000 && item < 0xF1F0) {
-        m_nIDTracking = (item == SC_CLOSE && m_bInPrintPreview) ? AFX_IDS_PREVIEW_CLOSE
-                                                                 : AFX_IDS_SCFIRST + (item - 0xF000) / 16;
+        m_nIDTracking =
+            (item == SC_CLOSE && m_bInPrintPreview) ? AFX_IDS_PREVIEW_CLOSE : AFX_IDS_SCFIRST + (item - 0xF000) / 16;
     } else {
         m_nIDTracking = item;
     }

@@ -86,9 +86,9 @@ public:
     UINT m_nIDHelp = 0;
     std::wstring m_strTitle;
     BOOL m_bAutoMenuEnable = TRUE;
-    UINT m_nIDTracking = 0;     // the prompt that should be shown
-    UINT m_nIDLastMessage = 0;  // the prompt shown last
-    DWORD m_dwFrameStyle = 0;   // FWS_ bits
+    UINT m_nIDTracking = 0;    // the prompt that should be shown
+    UINT m_nIDLastMessage = 0; // the prompt shown last
+    DWORD m_dwFrameStyle = 0;  // FWS_ bits
     CView* m_pViewActive = nullptr;
     std::vector<CControlBar*> m_listControlBars;
     bool m_bInPrintPreview = false;

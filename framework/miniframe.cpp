@@ -10,8 +10,8 @@ constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS
 constexpr DWORD kExStyle = WS_EX_TOOLWINDOW;
 } // namespace
 
-const CRuntimeClass CMiniDockFrameWnd::classCMiniDockFrameWnd = {"CMiniDockFrameWnd", sizeof(CMiniDockFrameWnd),
-                                                                 0xFFFF, nullptr, &CWnd::classCWnd};
+const CRuntimeClass CMiniDockFrameWnd::classCMiniDockFrameWnd = {"CMiniDockFrameWnd", sizeof(CMiniDockFrameWnd), 0xFFFF,
+                                                                 nullptr, &CWnd::classCWnd};
 const CRuntimeClass* CMiniDockFrameWnd::GetRuntimeClass() const { return &classCMiniDockFrameWnd; }
 
 SIZE CMiniDockFrameWnd::WindowSizeFor(SIZE barSize) {
@@ -23,8 +23,8 @@ SIZE CMiniDockFrameWnd::WindowSizeFor(SIZE barSize) {
 BOOL CMiniDockFrameWnd::Create(CFrameWnd* dockSite, CControlBar* bar, POINT topLeft) {
     m_pDockSite = dockSite;
     m_pBar = bar;
-    const wchar_t* className =
-        AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
+    const wchar_t* className = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
+                                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
     SIZE size = WindowSizeFor(bar->CalcDynamicLayout(bar->m_nFloatLength, FALSE));
     // Owned by the main frame: it stays above it, goes with it and is never in the task bar.
     if (!CreateEx(kExStyle, className, bar->GetWindowText().c_str(), kStyle, topLeft.x, topLeft.y, size.cx, size.cy,

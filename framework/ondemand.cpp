@@ -42,8 +42,7 @@ DWORD CommDlgExtendedError() {
     return function ? function() : CDERR_INITIALIZATION;
 }
 
-BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
-                   LPDWORD returned) {
+BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned) {
     using Function = BOOL(WINAPI*)(DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);
     static auto function = Lookup<Function>(PrinterLibrary(), "EnumPrintersW");
     if (!function) {

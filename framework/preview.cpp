@@ -198,7 +198,8 @@ bool CPreviewView::CanGoNext() const {
 void CPreviewView::UpdateBar() {
     if (!m_hBar)
         return;
-    SetDlgItemTextW(m_hBar, AFX_ID_PREVIEW_NUMPAGE, AfxLoadString(m_nPages == 1 ? AFX_IDS_TWOPAGE : AFX_IDS_ONEPAGE).c_str());
+    SetDlgItemTextW(m_hBar, AFX_ID_PREVIEW_NUMPAGE,
+                    AfxLoadString(m_nPages == 1 ? AFX_IDS_TWOPAGE : AFX_IDS_ONEPAGE).c_str());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_PREV), m_info->m_nCurPage > 1);
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), CanGoNext());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_nZoom < kMaxZoom);
@@ -286,9 +287,9 @@ void CPreviewView::OnDraw(CDC* dc) {
     HDC printer = m_printerDC.m_hDC;
     // The sheet keeps the paper's proportions: its size in inches, from the printer.
     const int paperWidth = GetDeviceCaps(printer, PHYSICALWIDTH) > 0 ? GetDeviceCaps(printer, PHYSICALWIDTH)
-                                                                       : GetDeviceCaps(printer, HORZRES);
+                                                                     : GetDeviceCaps(printer, HORZRES);
     const int paperHeight = GetDeviceCaps(printer, PHYSICALHEIGHT) > 0 ? GetDeviceCaps(printer, PHYSICALHEIGHT)
-                                                                         : GetDeviceCaps(printer, VERTRES);
+                                                                       : GetDeviceCaps(printer, VERTRES);
     const double inchesWide = static_cast<double>(paperWidth) / std::max(GetDeviceCaps(printer, LOGPIXELSX), 1);
     const double inchesHigh = static_cast<double>(paperHeight) / std::max(GetDeviceCaps(printer, LOGPIXELSY), 1);
 

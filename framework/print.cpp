@@ -87,14 +87,16 @@ class PrintingBox {
 public:
     PrintingBox(HWND owner, const std::wstring& document, const PrinterNames& printer) {
         g_userAbort = false;
-        m_box = CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDD_PRINTDLG), owner, PrintingBoxProc, 0);
+        m_box =
+            CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDD_PRINTDLG), owner, PrintingBoxProc, 0);
         if (!m_box)
             return;
         g_printingBox = m_box;
         SetWindowTextW(m_box, AfxGetAppName());
         SetDlgItemTextW(m_box, AFX_IDC_PRINT_DOCNAME, document.c_str());
         SetDlgItemTextW(m_box, AFX_IDC_PRINT_PRINTERNAME, printer.device.c_str());
-        SetDlgItemTextW(m_box, AFX_IDC_PRINT_PORTNAME, AfxFormatString1(AFX_IDS_PRINTONPORT, printer.port.c_str()).c_str());
+        SetDlgItemTextW(m_box, AFX_IDC_PRINT_PORTNAME,
+                        AfxFormatString1(AFX_IDS_PRINTONPORT, printer.port.c_str()).c_str());
         ShowWindow(m_box, SW_SHOW);
         UpdateWindow(m_box);
     }

@@ -10,7 +10,8 @@ class CCmdUI;
 
 class CRecentFileList {
 public:
-    CRecentFileList(UINT start, const wchar_t* section, const wchar_t* entryFormat, int size, int maxDisplayLength = 30);
+    CRecentFileList(UINT start, const wchar_t* section, const wchar_t* entryFormat, int size,
+                    int maxDisplayLength = 30);
 
     int GetSize() const { return static_cast<int>(m_arrNames.size()); }
     const std::wstring& operator[](int index) const { return m_arrNames[static_cast<std::size_t>(index)]; }

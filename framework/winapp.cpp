@@ -20,7 +20,9 @@ bool IsRegistrationRun(CCommandLineInfo::ShellCommand command) {
 
 CWinApp* AfxGetApp() { return g_app; }
 CWnd* AfxGetMainWnd() { return g_app ? g_app->m_pMainWnd : nullptr; }
-HINSTANCE AfxGetInstanceHandle() { return g_app && g_app->m_hInstance ? g_app->m_hInstance : GetModuleHandleW(nullptr); }
+HINSTANCE AfxGetInstanceHandle() {
+    return g_app && g_app->m_hInstance ? g_app->m_hInstance : GetModuleHandleW(nullptr);
+}
 HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 const wchar_t* AfxGetAppName() { return g_app ? g_app->m_strAppName.c_str() : L""; }
 
@@ -367,10 +369,15 @@ int CWinApp::DoMessageBox(const wchar_t* prompt, UINT type, UINT) {
     if ((type & MB_ICONMASK) == 0) {
         switch (type & MB_TYPEMASK) {
         case MB_OK:
-        case MB_OKCANCEL: type |= MB_ICONEXCLAMATION; break;
+        case MB_OKCANCEL:
+            type |= MB_ICONEXCLAMATION;
+            break;
         case MB_YESNO:
-        case MB_YESNOCANCEL: type |= MB_ICONQUESTION; break;
-        default: break;
+        case MB_YESNOCANCEL:
+            type |= MB_ICONQUESTION;
+            break;
+        default:
+            break;
         }
     }
     HWND owner = nullptr;

@@ -106,8 +106,8 @@ HWND CWnd::Detach() {
 
 BOOL CWnd::PreCreateWindow(CREATESTRUCTW&) { return TRUE; }
 
-BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style,
-                    const RECT& rect, CWnd* parent, UINT id, void* param) {
+BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id, void* param) {
     return CreateEx(exStyle, className, windowName, style, rect.left, rect.top, rect.right - rect.left,
                     rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, id, param);
 }
@@ -142,7 +142,8 @@ BOOL CWnd::SubclassWindow(HWND hwnd) {
     if (!hwnd || FromHandlePermanent(hwnd))
         return FALSE;
     Attach(hwnd);
-    m_pfnSuper = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
+    m_pfnSuper =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
     return TRUE;
 }
 
@@ -351,7 +352,8 @@ INT_PTR CDialog::DoModal() {
         owner = GetAncestor(owner, GA_ROOT);
 
     HookWindowCreate(this);
-    INT_PTR result = DialogBoxIndirectParamW(instance, dialogTemplate, owner, AfxDlgProc, reinterpret_cast<LPARAM>(this));
+    INT_PTR result =
+        DialogBoxIndirectParamW(instance, dialogTemplate, owner, AfxDlgProc, reinterpret_cast<LPARAM>(this));
     UnhookWindowCreate();
     if (m_hWnd)
         Detach();

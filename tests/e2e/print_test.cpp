@@ -17,259 +17,265 @@ namespace {
 
 // Pages in a PostScript file, or -1 when no file was written.
 int PagesIn(const std::wstring& path) {
-  std::ifstream file(path.c_str(), std::ios::binary);
-  if (!file) return -1;
-  int pages = 0;
-  for (std::string line; std::getline(file, line);)
-    if (line.rfind("%%Page:", 0) == 0) ++pages;
-  return pages;
+    std::ifstream file(path.c_str(), std::ios::binary);
+    if (!file)
+        return -1;
+    int pages = 0;
+    for (std::string line; std::getline(file, line);)
+        if (line.rfind("%%Page:", 0) == 0)
+            ++pages;
+    return pages;
 }
 
 // A visible top-level window of the process that is not a dialog or message box.
 bool ShowsAWindow(const ZelProcess& zel) {
-  struct Search {
-    DWORD pid;
-    bool found = false;
-  } search{zel.pid()};
-  EnumWindows(
-      [](HWND hwnd, LPARAM lParam) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lParam);
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        if (pid == s->pid && IsWindowVisible(hwnd) && className(hwnd) != L"#32770") s->found = true;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  return search.found;
+    struct Search {
+        DWORD pid;
+        bool found = false;
+    } search{zel.pid()};
+    EnumWindows(
+        [](HWND hwnd, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(hwnd, &pid);
+            if (pid == s->pid && IsWindowVisible(hwnd) && className(hwnd) != L"#32770")
+                s->found = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 // Waits for the run to end by itself; true when it did and never showed its window.
 bool EndsWithoutWindow(ZelProcess& zel) {
-  bool shown = false;
-  bool ended = waitUntil([&] {
-    shown = shown || ShowsAWindow(zel);
-    return !zel.running();
-  });
-  return ended && !shown;
+    bool shown = false;
+    bool ended = waitUntil([&] {
+        shown = shown || ShowsAWindow(zel);
+        return !zel.running();
+    });
+    return ended && !shown;
 }
 
 // Runs the printer helper in this prefix: "install" or "remove".
 bool RunPrinterSetup(const wchar_t* action) {
-  std::wstring command = std::wstring(L"\"") + printer::kSetupProgram + L"\" " + action;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  WaitForSingleObject(process.hProcess, 60000);
-  DWORD code = 1;
-  GetExitCodeProcess(process.hProcess, &code);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  return code == 0;
+    std::wstring command = std::wstring(L"\"") + printer::kSetupProgram + L"\" " + action;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return false;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code == 0;
 }
 
 class PrintSwitch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    DeleteFileW(printer::kDefaultOutput);
-    DeleteFileW(printer::kSecondOutput);
-    document = dir.file(L"lettre.txt");
-    ASSERT_TRUE(writeFileBytes(document, "quelques mots"));
-  }
-  TempDir dir;
-  std::wstring document;
+protected:
+    void SetUp() override {
+        DeleteFileW(printer::kDefaultOutput);
+        DeleteFileW(printer::kSecondOutput);
+        document = dir.file(L"lettre.txt");
+        ASSERT_TRUE(writeFileBytes(document, "quelques mots"));
+    }
+    TempDir dir;
+    std::wstring document;
 };
 
 class Preview : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(reg::deleteTree()); }
+protected:
+    void SetUp() override { ASSERT_TRUE(reg::deleteTree()); }
 
-  // Starts Zel and opens the preview; false when the preview did not come.
-  bool Open(ZelProcess& zel) {
-    if (!zel.waitMainWindow(L"Untitled - Zel")) return false;
-    zel.postCommand(ID_FILE_PRINT_PREVIEW);
-    return waitUntil([&] { return findControl(zel.mainWindow(), AFX_ID_PREVIEW_CLOSE) != nullptr; });
-  }
-  static HWND Button(const ZelProcess& zel, int id) { return findControl(zel.mainWindow(), id); }
-  static void Click(const ZelProcess& zel, int id) {
-    if (HWND button = Button(zel, id)) PostMessageW(button, BM_CLICK, 0, 0);
-  }
-  static bool InPreview(const ZelProcess& zel) {
-    return GetMenu(zel.mainWindow()) == nullptr && !IsWindowVisible(zel.toolbar()) &&
-           IsWindowVisible(zel.statusBar());
-  }
-  static bool Restored(const ZelProcess& zel) {
-    return GetMenu(zel.mainWindow()) != nullptr && IsWindowVisible(zel.toolbar()) &&
-           Button(zel, AFX_ID_PREVIEW_CLOSE) == nullptr;
-  }
+    // Starts Zel and opens the preview; false when the preview did not come.
+    bool Open(ZelProcess& zel) {
+        if (!zel.waitMainWindow(L"Untitled - Zel"))
+            return false;
+        zel.postCommand(ID_FILE_PRINT_PREVIEW);
+        return waitUntil([&] { return findControl(zel.mainWindow(), AFX_ID_PREVIEW_CLOSE) != nullptr; });
+    }
+    static HWND Button(const ZelProcess& zel, int id) { return findControl(zel.mainWindow(), id); }
+    static void Click(const ZelProcess& zel, int id) {
+        if (HWND button = Button(zel, id))
+            PostMessageW(button, BM_CLICK, 0, 0);
+    }
+    static bool InPreview(const ZelProcess& zel) {
+        return GetMenu(zel.mainWindow()) == nullptr && !IsWindowVisible(zel.toolbar()) &&
+               IsWindowVisible(zel.statusBar());
+    }
+    static bool Restored(const ZelProcess& zel) {
+        return GetMenu(zel.mainWindow()) != nullptr && IsWindowVisible(zel.toolbar()) &&
+               Button(zel, AFX_ID_PREVIEW_CLOSE) == nullptr;
+    }
 };
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The command line
 
 TEST_F(PrintSwitch, PrintsOnePageOnTheDefaultPrinterWithoutEverShowingTheWindow) {
-  for (const wchar_t* mark : {L"/p", L"-p"}) {
-    SCOPED_TRACE(std::string(mark, mark + 2));
-    DeleteFileW(printer::kDefaultOutput);
-    ZelProcess zel(std::wstring(mark) + L" \"" + document + L"\"");
-    EXPECT_TRUE(EndsWithoutWindow(zel)) << "the run ends by itself, its window never shown";
-    EXPECT_TRUE(zel.dialogs().empty());
-    EXPECT_EQ(PagesIn(printer::kDefaultOutput), 1);
-    EXPECT_EQ(PagesIn(printer::kSecondOutput), -1);
-  }
+    for (const wchar_t* mark : {L"/p", L"-p"}) {
+        SCOPED_TRACE(std::string(mark, mark + 2));
+        DeleteFileW(printer::kDefaultOutput);
+        ZelProcess zel(std::wstring(mark) + L" \"" + document + L"\"");
+        EXPECT_TRUE(EndsWithoutWindow(zel)) << "the run ends by itself, its window never shown";
+        EXPECT_TRUE(zel.dialogs().empty());
+        EXPECT_EQ(PagesIn(printer::kDefaultOutput), 1);
+        EXPECT_EQ(PagesIn(printer::kSecondOutput), -1);
+    }
 }
 
 TEST_F(PrintSwitch, UpperCasePIsNoSwitchAndOnlyOpensTheFile) {
-  ZelProcess zel(L"/P \"" + document + L"\"");
-  ASSERT_NE(zel.waitMainWindow(L"lettre.txt - Zel"), nullptr);
-  zel.close();
-  EXPECT_EQ(zel.waitExit(), 0u);
-  EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
+    ZelProcess zel(L"/P \"" + document + L"\"");
+    ASSERT_NE(zel.waitMainWindow(L"lettre.txt - Zel"), nullptr);
+    zel.close();
+    EXPECT_EQ(zel.waitExit(), 0u);
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
 }
 
 TEST_F(PrintSwitch, PrintToPrintsOnThePrinterItNames) {
-  ZelProcess zel(L"/pt \"" + document + L"\" \"" + printer::kSecondName + L"\" \"" + printer::kDriverName + L"\" \"" +
-                 printer::kSecondOutput + L"\"");
-  EXPECT_TRUE(EndsWithoutWindow(zel));
-  EXPECT_EQ(PagesIn(printer::kSecondOutput), 1);
-  EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
+    ZelProcess zel(L"/pt \"" + document + L"\" \"" + printer::kSecondName + L"\" \"" + printer::kDriverName + L"\" \"" +
+                   printer::kSecondOutput + L"\"");
+    EXPECT_TRUE(EndsWithoutWindow(zel));
+    EXPECT_EQ(PagesIn(printer::kSecondOutput), 1);
+    EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The preview, from outside
 
 TEST_F(Preview, MenuBarAndToolbarGoStatusBarStaysAndCloseBringsThemBack) {
-  ZelProcess zel;
-  ASSERT_TRUE(Open(zel));
-  EXPECT_TRUE(waitUntil([&] { return InPreview(zel); }));
-  EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
-  EXPECT_EQ(windowText(Button(zel, AFX_ID_PREVIEW_NUMPAGE)), L"&Two Page");
+    ZelProcess zel;
+    ASSERT_TRUE(Open(zel));
+    EXPECT_TRUE(waitUntil([&] { return InPreview(zel); }));
+    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+    EXPECT_EQ(windowText(Button(zel, AFX_ID_PREVIEW_NUMPAGE)), L"&Two Page");
 
-  // "&Next Page" stays on the one page there is.
-  Click(zel, AFX_ID_PREVIEW_NEXT);
-  EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
-  EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_NEXT)));
+    // "&Next Page" stays on the one page there is.
+    Click(zel, AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+    EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_NEXT)));
 
-  Click(zel, AFX_ID_PREVIEW_CLOSE);
-  EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
-  EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
-  zel.close();
-  EXPECT_EQ(zel.waitExit(), 0u);
+    Click(zel, AFX_ID_PREVIEW_CLOSE);
+    EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
+    EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
+    zel.close();
+    EXPECT_EQ(zel.waitExit(), 0u);
 }
 
 TEST_F(Preview, TheWindowsCloseLeavesThePreviewNotTheProgram) {
-  ZelProcess zel;
-  ASSERT_TRUE(Open(zel));
-  zel.close();
-  EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
-  EXPECT_TRUE(zel.running());
-  zel.close();
-  EXPECT_EQ(zel.waitExit(), 0u);
+    ZelProcess zel;
+    ASSERT_TRUE(Open(zel));
+    zel.close();
+    EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
+    EXPECT_TRUE(zel.running());
+    zel.close();
+    EXPECT_EQ(zel.waitExit(), 0u);
 }
 
 TEST_F(Preview, TheTwoPageChoiceIsStoredAtExitAndUsedAtTheNextStart) {
-  {
-    ZelProcess zel;
-    ASSERT_TRUE(Open(zel));
-    Click(zel, AFX_ID_PREVIEW_NUMPAGE);
-    EXPECT_TRUE(waitUntil([&] { return windowText(Button(zel, AFX_ID_PREVIEW_NUMPAGE)) == L"&One Page"; }));
-    Click(zel, AFX_ID_PREVIEW_CLOSE);
-    ASSERT_TRUE(waitUntil([&] { return Restored(zel); }));
-    zel.close();
-    EXPECT_EQ(zel.waitExit(), 0u);
-  }
-  EXPECT_EQ(reg::readDword(std::wstring(reg::kZelKey) + L"\\Settings", L"PreviewPages"), 2u);
+    {
+        ZelProcess zel;
+        ASSERT_TRUE(Open(zel));
+        Click(zel, AFX_ID_PREVIEW_NUMPAGE);
+        EXPECT_TRUE(waitUntil([&] { return windowText(Button(zel, AFX_ID_PREVIEW_NUMPAGE)) == L"&One Page"; }));
+        Click(zel, AFX_ID_PREVIEW_CLOSE);
+        ASSERT_TRUE(waitUntil([&] { return Restored(zel); }));
+        zel.close();
+        EXPECT_EQ(zel.waitExit(), 0u);
+    }
+    EXPECT_EQ(reg::readDword(std::wstring(reg::kZelKey) + L"\\Settings", L"PreviewPages"), 2u);
 
-  ZelProcess again;
-  ASSERT_TRUE(Open(again));
-  EXPECT_EQ(windowText(Button(again, AFX_ID_PREVIEW_NUMPAGE)), L"&One Page");
-  Click(again, AFX_ID_PREVIEW_CLOSE);
-  ASSERT_TRUE(waitUntil([&] { return Restored(again); }));
-  again.close();
-  EXPECT_EQ(again.waitExit(), 0u);
+    ZelProcess again;
+    ASSERT_TRUE(Open(again));
+    EXPECT_EQ(windowText(Button(again, AFX_ID_PREVIEW_NUMPAGE)), L"&One Page");
+    Click(again, AFX_ID_PREVIEW_CLOSE);
+    ASSERT_TRUE(waitUntil([&] { return Restored(again); }));
+    again.close();
+    EXPECT_EQ(again.waitExit(), 0u);
 }
 
 TEST_F(Preview, ThePrintButtonClosesThePreviewAndPrintsOnePage) {
-  DeleteFileW(printer::kDefaultOutput);
-  ZelProcess zel;
-  ASSERT_TRUE(Open(zel));
-  Click(zel, AFX_ID_PREVIEW_PRINT);
-  HWND dialog = zel.waitDialog(L"Print");
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_TRUE(Restored(zel)) << "the preview is gone before the print dialog shows";
-  pressButton(dialog, IDOK);
-  EXPECT_TRUE(waitUntil([] { return PagesIn(printer::kDefaultOutput) == 1; }));
-  EXPECT_TRUE(waitUntil([&] { return zel.mainEnabled(); }));
-  zel.close();
-  EXPECT_EQ(zel.waitExit(), 0u);
+    DeleteFileW(printer::kDefaultOutput);
+    ZelProcess zel;
+    ASSERT_TRUE(Open(zel));
+    Click(zel, AFX_ID_PREVIEW_PRINT);
+    HWND dialog = zel.waitDialog(L"Print");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(Restored(zel)) << "the preview is gone before the print dialog shows";
+    pressButton(dialog, IDOK);
+    EXPECT_TRUE(waitUntil([] { return PagesIn(printer::kDefaultOutput) == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return zel.mainEnabled(); }));
+    zel.close();
+    EXPECT_EQ(zel.waitExit(), 0u);
 }
 
 TEST_F(Preview, RealKeysArePreviewKeysWhileItIsShownAndTheProgramsKeysAfter) {
-  ZelProcess zel;
-  ASSERT_TRUE(Open(zel));
-  ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
-  RECT window{};
-  GetWindowRect(zel.mainWindow(), &window);
-  // A click on the grey ground beside the sheet gives the preview the keyboard.
-  ASSERT_TRUE(xdotool("mousemove " + std::to_string(window.left + 20) + " " + std::to_string(window.bottom - 60) +
-                      " click 1"));
-  if (std::string folder = docImagesFolder(); !folder.empty())
-    captureScreen(window, folder + "/preview.png");
+    ZelProcess zel;
+    ASSERT_TRUE(Open(zel));
+    ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
+    RECT window{};
+    GetWindowRect(zel.mainWindow(), &window);
+    // A click on the grey ground beside the sheet gives the preview the keyboard.
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(window.left + 20) + " " + std::to_string(window.bottom - 60) +
+                        " click 1"));
+    if (std::string folder = docImagesFolder(); !folder.empty())
+        captureScreen(window, folder + "/preview.png");
 
-  ASSERT_TRUE(xdotool("key Next"));
-  EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1") << "Page Down stays on the one page there is";
-  ASSERT_TRUE(xdotool("key ctrl+p"));
-  EXPECT_EQ(zel.waitDialog(L"Print", 1500ms), nullptr) << "the program's Ctrl+P is not a preview key";
+    ASSERT_TRUE(xdotool("key Next"));
+    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1") << "Page Down stays on the one page there is";
+    ASSERT_TRUE(xdotool("key ctrl+p"));
+    EXPECT_EQ(zel.waitDialog(L"Print", 1500ms), nullptr) << "the program's Ctrl+P is not a preview key";
 
-  ASSERT_TRUE(xdotool("key Escape"));
-  EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
-  EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
-  ASSERT_TRUE(xdotool("key ctrl+p"));
-  HWND dialog = zel.waitDialog(L"Print");
-  EXPECT_NE(dialog, nullptr) << "the program's keys are back";
-  if (dialog) pressButton(dialog, IDCANCEL);
-  EXPECT_TRUE(zel.waitNoDialog());
-  zel.close();
-  EXPECT_EQ(zel.waitExit(), 0u);
+    ASSERT_TRUE(xdotool("key Escape"));
+    EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
+    EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
+    ASSERT_TRUE(xdotool("key ctrl+p"));
+    HWND dialog = zel.waitDialog(L"Print");
+    EXPECT_NE(dialog, nullptr) << "the program's keys are back";
+    if (dialog)
+        pressButton(dialog, IDCANCEL);
+    EXPECT_TRUE(zel.waitNoDialog());
+    zel.close();
+    EXPECT_EQ(zel.waitExit(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
 // No printer at all
 
 TEST(NoPrinter, PrintPreviewAndPrintSwitchTellTheUserAndPrintNothing) {
-  const std::wstring message = L"No printers are installed. Install a printer and try again.";
-  ASSERT_TRUE(RunPrinterSetup(L"remove"));
-  struct Restore {
-    ~Restore() { EXPECT_TRUE(RunPrinterSetup(L"install")); }
-  } restore;
+    const std::wstring message = L"No printers are installed. Install a printer and try again.";
+    ASSERT_TRUE(RunPrinterSetup(L"remove"));
+    struct Restore {
+        ~Restore() { EXPECT_TRUE(RunPrinterSetup(L"install")); }
+    } restore;
 
-  {
-    ZelProcess zel;
-    ASSERT_NE(zel.waitMainWindow(L"Untitled - Zel"), nullptr);
-    for (WORD command : {WORD(ID_FILE_PRINT), WORD(ID_FILE_PRINT_PREVIEW), WORD(ID_FILE_PRINT_SETUP)}) {
-      SCOPED_TRACE(command);
-      zel.postCommand(command);
-      HWND box = zel.waitDialog(L"Zel");
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(messageBoxText(box), message);
-      pressButton(box, IDOK);
-      EXPECT_TRUE(zel.waitNoDialog());
-      EXPECT_NE(GetMenu(zel.mainWindow()), nullptr) << "no preview came up";
+    {
+        ZelProcess zel;
+        ASSERT_NE(zel.waitMainWindow(L"Untitled - Zel"), nullptr);
+        for (WORD command : {WORD(ID_FILE_PRINT), WORD(ID_FILE_PRINT_PREVIEW), WORD(ID_FILE_PRINT_SETUP)}) {
+            SCOPED_TRACE(command);
+            zel.postCommand(command);
+            HWND box = zel.waitDialog(L"Zel");
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(messageBoxText(box), message);
+            pressButton(box, IDOK);
+            EXPECT_TRUE(zel.waitNoDialog());
+            EXPECT_NE(GetMenu(zel.mainWindow()), nullptr) << "no preview came up";
+        }
+        zel.close();
+        EXPECT_EQ(zel.waitExit(), 0u);
     }
-    zel.close();
-    EXPECT_EQ(zel.waitExit(), 0u);
-  }
 
-  TempDir dir;
-  std::wstring document = dir.file(L"lettre.txt");
-  ASSERT_TRUE(writeFileBytes(document, ""));
-  ZelProcess zel(L"/p \"" + document + L"\"");
-  HWND box = zel.waitDialog(L"Zel");
-  ASSERT_NE(box, nullptr);
-  EXPECT_EQ(messageBoxText(box), message);
-  pressButton(box, IDOK);
-  EXPECT_TRUE(EndsWithoutWindow(zel));
+    TempDir dir;
+    std::wstring document = dir.file(L"lettre.txt");
+    ASSERT_TRUE(writeFileBytes(document, ""));
+    ZelProcess zel(L"/p \"" + document + L"\"");
+    HWND box = zel.waitDialog(L"Zel");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(messageBoxText(box), message);
+    pressButton(box, IDOK);
+    EXPECT_TRUE(EndsWithoutWindow(zel));
 }

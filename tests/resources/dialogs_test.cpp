@@ -63,8 +63,7 @@ void check_dialog(const ExpectedDialog& d) {
     NameOrOrdinal menu = read_name_or_ordinal(r);
     EXPECT_TRUE(!menu.is_ordinal && menu.name.empty()) << "the dialog has a menu";
     NameOrOrdinal window_class = read_name_or_ordinal(r);
-    EXPECT_TRUE(!window_class.is_ordinal && window_class.name.empty())
-        << "the dialog has its own window class";
+    EXPECT_TRUE(!window_class.is_ordinal && window_class.name.empty()) << "the dialog has its own window class";
     EXPECT_EQ(r.wstr(), d.caption) << "caption";
     EXPECT_EQ(r.u16(), 8) << "font size";
     EXPECT_EQ(r.u16(), d.weight) << "font weight";
@@ -89,8 +88,7 @@ void check_dialog(const ExpectedDialog& d) {
         if (c.class_ordinal) {
             // The predefined classes are stored as their ordinals, as the system's own templates do.
             EXPECT_TRUE(cls.is_ordinal && cls.ordinal == c.class_ordinal)
-                << "class: expected ordinal 0x" << std::hex << c.class_ordinal << ", got "
-                << describe(cls);
+                << "class: expected ordinal 0x" << std::hex << c.class_ordinal << ", got " << describe(cls);
         } else {
             EXPECT_FALSE(cls.is_ordinal) << "class stored as an ordinal";
             EXPECT_EQ(cls.name, c.class_name) << "class name";
@@ -98,8 +96,7 @@ void check_dialog(const ExpectedDialog& d) {
         NameOrOrdinal text = read_name_or_ordinal(r);
         if (c.text_ordinal) {
             EXPECT_TRUE(text.is_ordinal && text.ordinal == *c.text_ordinal)
-                << "text: expected resource number " << *c.text_ordinal << ", got "
-                << describe(text);
+                << "text: expected resource number " << *c.text_ordinal << ", got " << describe(text);
         } else if (c.text) {
             EXPECT_FALSE(text.is_ordinal) << "text stored as a number";
             EXPECT_EQ(text.name, c.text) << "text";
@@ -112,8 +109,7 @@ void check_dialog(const ExpectedDialog& d) {
         ASSERT_TRUE(r.ok()) << "control data ends early";
     }
     r.align4();
-    EXPECT_EQ((r.pos() + 3) & ~std::size_t{3}, (data->size() + 3) & ~std::size_t{3})
-        << "data after the last control";
+    EXPECT_EQ((r.pos() + 3) & ~std::size_t{3}, (data->size() + 3) & ~std::size_t{3}) << "data after the last control";
 }
 
 } // namespace
@@ -128,10 +124,9 @@ TEST(Dialog, AboutBox100) {
         0,
         {
             {"icon", 0xFFFFFFFF, kStatic, nullptr, WORD{128}, nullptr, 11, 17, 20, 20, 0x50000003},
-            {"version line", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, L"Zel version\u00A01.0", 40, 10, 119,
-             8, 0x50020080},
-            {"copyright line", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, nullptr, 40, 25, 119, 8,
-             0x50020000},
+            {"version line", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, L"Zel version\u00A01.0", 40, 10, 119, 8,
+             0x50020080},
+            {"copyright line", 0xFFFFFFFF, kStatic, nullptr, std::nullopt, nullptr, 40, 25, 119, 8, 0x50020000},
             {"OK", 1, kButton, nullptr, std::nullopt, L"OK", 178, 7, 50, 16, 0x50030001},
         },
     });

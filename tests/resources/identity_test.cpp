@@ -41,8 +41,8 @@ constexpr std::array<IconImage, 2> kDocumentIcon = {{
 }};
 
 inline void PrintTo(const IconImage& e, std::ostream* os) {
-    *os << "icon " << e.icon_number << ", " << e.width << "x" << e.width << " at " << e.bits << " bits, "
-        << e.bytes << " bytes";
+    *os << "icon " << e.icon_number << ", " << e.width << "x" << e.width << " at " << e.bits << " bits, " << e.bytes
+        << " bytes";
 }
 
 } // namespace icon_cases
@@ -53,9 +53,7 @@ using icon_cases::kMainIcon;
 
 namespace {
 
-std::uint32_t row_bytes(int width, int bits) {
-    return (width * bits + 31) / 32 * 4;
-}
+std::uint32_t row_bytes(int width, int bits) { return (width * bits + 31) / 32 * 4; }
 
 template <std::size_t N> void check_icon_group(WORD group, const std::array<IconImage, N>& expected) {
     auto data = load_resource(RT_GROUP_ICON, group);
@@ -110,21 +108,17 @@ void check_icon_image(const IconImage& e) {
 
 std::string icon_case_name(const testing::TestParamInfo<IconImage>& info) {
     const IconImage& e = info.param;
-    return "Icon" + std::to_string(e.icon_number) + "_" + std::to_string(e.width) + "x" +
-           std::to_string(e.width) + "_" + std::to_string(e.bits) + "bpp";
+    return "Icon" + std::to_string(e.icon_number) + "_" + std::to_string(e.width) + "x" + std::to_string(e.width) +
+           "_" + std::to_string(e.bits) + "bpp";
 }
 
 } // namespace
 
 class IconImageTest : public testing::TestWithParam<IconImage> {};
 
-TEST(IconGroup, MainIcon128) {
-    check_icon_group(128, kMainIcon);
-}
+TEST(IconGroup, MainIcon128) { check_icon_group(128, kMainIcon); }
 
-TEST(IconGroup, DocumentIcon129) {
-    check_icon_group(129, kDocumentIcon);
-}
+TEST(IconGroup, DocumentIcon129) { check_icon_group(129, kDocumentIcon); }
 
 TEST(IconGroup, MainIconIsTheLowestNumberedGroup) {
     auto numbers = resource_numbers(RT_GROUP_ICON);
@@ -135,13 +129,10 @@ TEST(IconGroup, MainIconIsTheLowestNumberedGroup) {
 
 TEST(IconGroup, NoIconBeyondEleven) {
     auto numbers = resource_numbers(RT_ICON);
-    EXPECT_EQ(std::set<WORD>(numbers.begin(), numbers.end()),
-              (std::set<WORD>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(std::set<WORD>(numbers.begin(), numbers.end()), (std::set<WORD>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
 }
 
-TEST_P(IconImageTest, Layout) {
-    check_icon_image(GetParam());
-}
+TEST_P(IconImageTest, Layout) { check_icon_image(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(MainIcon, IconImageTest, testing::ValuesIn(kMainIcon), icon_case_name);
 INSTANTIATE_TEST_SUITE_P(DocumentIcon, IconImageTest, testing::ValuesIn(kDocumentIcon), icon_case_name);

@@ -33,8 +33,7 @@ std::vector<Resource> french_resources() {
     for (WORD icon = 1; icon <= 11; ++icon)
         list.push_back({"icon", RT_ICON, icon});
     // String-table blocks hold sixteen strings each: string n is in block n / 16 + 1.
-    std::set<WORD> strings = {100,   128,   57344, 57345, 32772, 32773, 59392,
-                              59393, 61184, 61190, 61202, 61203, 61445};
+    std::set<WORD> strings = {100, 128, 57344, 57345, 32772, 32773, 59392, 59393, 61184, 61190, 61202, 61203, 61445};
     for (WORD n = 59136; n <= 59141; ++n)
         strings.insert(n);
     for (WORD n = 57600; n <= 57681; ++n)
@@ -56,6 +55,4 @@ TEST(Languages, InventoryIsFrench) {
     }
 }
 
-TEST(Languages, ManifestIsEnglish) {
-    EXPECT_EQ(resource_languages(RT_MANIFEST, 1), std::vector<WORD>{kEnglishUs});
-}
+TEST(Languages, ManifestIsEnglish) { EXPECT_EQ(resource_languages(RT_MANIFEST, 1), std::vector<WORD>{kEnglishUs}); }

@@ -21,29 +21,25 @@ struct MenuEntry {
 };
 
 bool operator==(const MenuEntry& a, const MenuEntry& b) {
-    return a.depth == b.depth && a.type == b.type && a.state == b.state && a.id == b.id &&
-           a.flags == b.flags && a.text == b.text && a.help_id == b.help_id;
+    return a.depth == b.depth && a.type == b.type && a.state == b.state && a.id == b.id && a.flags == b.flags &&
+           a.text == b.text && a.help_id == b.help_id;
 }
 
 void PrintTo(const MenuEntry& e, std::ostream* os) {
-    *os << "{depth " << e.depth << ", type 0x" << std::hex << e.type << ", state 0x" << e.state << std::dec
-        << ", id " << e.id << ", flags 0x" << std::hex << e.flags << std::dec << ", text \"" << utf8(e.text)
-        << "\", help id " << e.help_id << "}";
+    *os << "{depth " << e.depth << ", type 0x" << std::hex << e.type << ", state 0x" << e.state << std::dec << ", id "
+        << e.id << ", flags 0x" << std::hex << e.flags << std::dec << ", text \"" << utf8(e.text) << "\", help id "
+        << e.help_id << "}";
 }
 
 constexpr std::uint16_t kDropDown = 0x01;
 constexpr std::uint16_t kLast = 0x80;
 constexpr std::uint32_t kSeparator = 0x0800;
 
-MenuEntry drop_down(const wchar_t* text, std::uint16_t flags = kDropDown) {
-    return {0, 0, 0, 65535, flags, text, 0};
-}
+MenuEntry drop_down(const wchar_t* text, std::uint16_t flags = kDropDown) { return {0, 0, 0, 65535, flags, text, 0}; }
 MenuEntry item(const wchar_t* text, std::uint32_t id, std::uint16_t flags = 0, std::uint32_t type = 0) {
     return {1, type, 0, id, flags, text, 0};
 }
-MenuEntry separator() {
-    return {1, kSeparator, 0, 0, 0, L"", 0};
-}
+MenuEntry separator() { return {1, kSeparator, 0, 0, 0, L"", 0}; }
 
 const std::vector<MenuEntry>& expected_menu() {
     static const std::vector<MenuEntry> menu = {
@@ -131,10 +127,9 @@ TEST(Accelerators, Accelerators128) {
         std::uint16_t flags, key, command;
     };
     const Entry expected[14] = {
-        {0x09, 'N', 57600},  {0x09, 'O', 57601},  {0x09, 'S', 57603},  {0x09, 'P', 57607},
-        {0x09, 'E', 57643},  {0x09, 'X', 57635},  {0x09, 'P', 57634},  {0x09, 'V', 57637},
-        {0x11, 0x08, 57643}, {0x05, 0x2E, 57635}, {0x09, 0x2D, 57634}, {0x05, 0x2D, 57637},
-        {0x01, 0x75, 57680}, {0x85, 0x75, 57681},
+        {0x09, 'N', 57600},  {0x09, 'O', 57601},  {0x09, 'S', 57603},  {0x09, 'P', 57607},  {0x09, 'E', 57643},
+        {0x09, 'X', 57635},  {0x09, 'P', 57634},  {0x09, 'V', 57637},  {0x11, 0x08, 57643}, {0x05, 0x2E, 57635},
+        {0x09, 0x2D, 57634}, {0x05, 0x2D, 57637}, {0x01, 0x75, 57680}, {0x85, 0x75, 57681},
     };
     auto data = load_resource(RT_ACCELERATOR, 128);
     ASSERT_TRUE(data) << "accelerator table 128 (French) is missing";

@@ -15,8 +15,7 @@ BOOL CALLBACK add_language(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR pa
 
 BOOL CALLBACK add_number(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
     if (IS_INTRESOURCE(name))
-        reinterpret_cast<std::vector<WORD>*>(param)->push_back(
-            static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
+        reinterpret_cast<std::vector<WORD>*>(param)->push_back(static_cast<WORD>(reinterpret_cast<ULONG_PTR>(name)));
     return TRUE;
 }
 
@@ -42,13 +41,12 @@ HMODULE zel_module() {
         std::wstring path = exe_path();
         if (path.empty())
             return HMODULE{};
-        return LoadLibraryExW(path.c_str(), nullptr,
-                              LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        return LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     }();
     static DWORD error = GetLastError();
     if (!module) {
-        ADD_FAILURE() << "cannot load the executable named by ZEL_EXE (\"" << utf8(exe_path())
-                      << "\"), error " << error;
+        ADD_FAILURE() << "cannot load the executable named by ZEL_EXE (\"" << utf8(exe_path()) << "\"), error "
+                      << error;
     }
     return module;
 }
@@ -111,11 +109,9 @@ std::optional<std::wstring> load_string(WORD number, WORD language) {
 std::string utf8(const std::wstring& text) {
     if (text.empty())
         return {};
-    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                nullptr);
+    int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string result(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), n, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), n, nullptr, nullptr);
     return result;
 }
 

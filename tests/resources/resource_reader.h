@@ -36,7 +36,7 @@ std::optional<std::wstring> load_string(WORD number, WORD language = kFrench);
 // A little-endian cursor over resource bytes. Reading past the end returns
 // zeros and marks the reader as failed instead of crashing.
 class Reader {
-  public:
+public:
     explicit Reader(const Bytes& data, std::size_t pos = 0) : data_(data), pos_(pos) {}
 
     std::uint8_t u8();
@@ -54,7 +54,7 @@ class Reader {
     std::size_t size() const { return data_.size(); }
     bool ok() const { return ok_; }
 
-  private:
+private:
     const Bytes& data_;
     std::size_t pos_;
     bool ok_ = true;

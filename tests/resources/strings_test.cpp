@@ -61,9 +61,8 @@ TEST(StringTable, CommandPrompts) {
         {57603, L"Enregistre le document actif\nEnregistrer"},                          // ID_FILE_SAVE
         {57604, L"Enregistre le document actif sous un nouveau nom\nEnregistrer sous"}, // ID_FILE_SAVE_AS
         {57605, L"Modifie les options d'impression\nMise en page"},                     // ID_FILE_PAGE_SETUP
-        {
-            57606, L"Modifie les options d'impression et celles de l'imprimante\nConfiguration de "
-                   L"l'impression"},                                               // ID_FILE_PRINT_SETUP
+        {57606, L"Modifie les options d'impression et celles de l'imprimante\nConfiguration de "
+                L"l'impression"},                                                  // ID_FILE_PRINT_SETUP
         {57607, L"Imprime le document actif\nImprimer"},                           // ID_FILE_PRINT
         {57609, L"Affiche les pages entières\nAperçu avant impression"},           // ID_FILE_PRINT_PREVIEW
         {57616, L"Ouvrir ce document"},                                            // ID_FILE_MRU_FILE1
@@ -95,13 +94,12 @@ TEST(StringTable, CommandPrompts) {
         {57644, L"Rétablit l'action précédemment annulée\nRétablir"},              // ID_EDIT_REDO
         {57653, L"Fractionne la fenêtre active en volets\nFractionner"},           // ID_WINDOW_SPLIT
         {57664, L"Affiche des informations concernant le programme, le numéro de version et le copyright\nÀ "
-                L"propos de"}, // ID_APP_ABOUT
-        {57665,
-         L"Quitte l'application et demande si les documents doivent être enregistrés\nQuitter"}, // ID_APP_EXIT
-        {57680, L"Bascule vers le volet de fenêtre suivant\nVolet suivant"},                // ID_NEXT_PANE
-        {57681, L"Bascule vers le volet de fenêtre précédent\nVolet précédent"},            // ID_PREV_PANE
+                L"propos de"},                                                                          // ID_APP_ABOUT
+        {57665, L"Quitte l'application et demande si les documents doivent être enregistrés\nQuitter"}, // ID_APP_EXIT
+        {57680, L"Bascule vers le volet de fenêtre suivant\nVolet suivant"},                            // ID_NEXT_PANE
+        {57681, L"Bascule vers le volet de fenêtre précédent\nVolet précédent"},                        // ID_PREV_PANE
         {59392, L"Affiche ou masque la barre d'outils\nActiver/Désactiver Barre d'outils"}, // ID_VIEW_TOOLBAR
-        {59393, L"Affiche ou masque la barre d'état\nActiver/Désactiver Barre d'état"}, // ID_VIEW_STATUS_BAR
+        {59393, L"Affiche ou masque la barre d'état\nActiver/Désactiver Barre d'état"},     // ID_VIEW_STATUS_BAR
     });
 }
 
@@ -112,15 +110,15 @@ TEST(StringTable, DirectPrintHasNoPrompt) {
 
 TEST(StringTable, WindowMenuPrompts) {
     check_strings({
-        {61184, L"Modifie la taille de la fenêtre"},                // SC_SIZE
-        {61185, L"Modifie la position de la fenêtre"},              // SC_MOVE
-        {61186, L"Affiche la fenêtre sous forme d'icône"},          // SC_MINIMIZE
-        {61187, L"Affiche la fenêtre en plein écran"},              // SC_MAXIMIZE
-        {61188, L"Bascule vers la fenêtre de document suivante"},   // SC_NEXTWINDOW
-        {61189, L"Bascule vers la fenêtre de document précédente"}, // SC_PREVWINDOW
+        {61184, L"Modifie la taille de la fenêtre"},                                              // SC_SIZE
+        {61185, L"Modifie la position de la fenêtre"},                                            // SC_MOVE
+        {61186, L"Affiche la fenêtre sous forme d'icône"},                                        // SC_MINIMIZE
+        {61187, L"Affiche la fenêtre en plein écran"},                                            // SC_MAXIMIZE
+        {61188, L"Bascule vers la fenêtre de document suivante"},                                 // SC_NEXTWINDOW
+        {61189, L"Bascule vers la fenêtre de document précédente"},                               // SC_PREVWINDOW
         {61190, L"Ferme la fenêtre active et demande si les documents doivent être enregistrés"}, // SC_CLOSE
-        {61202, L"Restaure la fenêtre à sa taille normale"},                 // SC_RESTORE
-        {61203, L"Active la liste des tâches"},                              // SC_TASKLIST
+        {61202, L"Restaure la fenêtre à sa taille normale"},                                      // SC_RESTORE
+        {61203, L"Active la liste des tâches"},                                                   // SC_TASKLIST
         {61445, L"Ferme le mode Aperçu avant l'impression\nAnnuler aperçu"}, // SC_CLOSE in print preview
     });
 }

@@ -38,7 +38,8 @@ TEST(Accelerators, EachKeySendsTheCommandOfItsFirstMatchingEntry) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"ZelAcceleratorProbe";
     RegisterClassW(&wc);
-    HWND target = CreateWindowW(wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
+    HWND target =
+        CreateWindowW(wc.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(target, nullptr);
     HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME));
     ASSERT_NE(table, nullptr);

@@ -39,10 +39,18 @@ protected:
         if (toolBar->IsVisible() && !toolBar->IsFloating()) {
             RECT bar = InClient(toolBar->m_pDockBar->m_hWnd);
             switch (toolBar->m_pDockBar->GetDlgCtrlID()) {
-            case AFX_IDW_DOCKBAR_TOP: rest.top = bar.bottom; break;
-            case AFX_IDW_DOCKBAR_BOTTOM: rest.bottom = bar.top; break;
-            case AFX_IDW_DOCKBAR_LEFT: rest.left = bar.right; break;
-            default: rest.right = bar.left; break;
+            case AFX_IDW_DOCKBAR_TOP:
+                rest.top = bar.bottom;
+                break;
+            case AFX_IDW_DOCKBAR_BOTTOM:
+                rest.bottom = bar.top;
+                break;
+            case AFX_IDW_DOCKBAR_LEFT:
+                rest.left = bar.right;
+                break;
+            default:
+                rest.right = bar.left;
+                break;
             }
         }
         return rest;
@@ -197,9 +205,9 @@ TEST_F(Bars, ViewMenuHidesAndShowsEachBarWhereverTheToolbarIs) {
         const char* name;
         UINT dockBar; // 0: floating
     };
-    for (Place place : {Place{"top", AFX_IDW_DOCKBAR_TOP}, Place{"left", AFX_IDW_DOCKBAR_LEFT},
-                        Place{"right", AFX_IDW_DOCKBAR_RIGHT}, Place{"bottom", AFX_IDW_DOCKBAR_BOTTOM},
-                        Place{"floating", 0}}) {
+    for (Place place :
+         {Place{"top", AFX_IDW_DOCKBAR_TOP}, Place{"left", AFX_IDW_DOCKBAR_LEFT}, Place{"right", AFX_IDW_DOCKBAR_RIGHT},
+          Place{"bottom", AFX_IDW_DOCKBAR_BOTTOM}, Place{"floating", 0}}) {
         SCOPED_TRACE(place.name);
         if (place.dockBar)
             frame->DockControlBar(toolBar, place.dockBar);

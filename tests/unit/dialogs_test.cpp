@@ -28,8 +28,8 @@ TEST_F(Dialogs, AboutBoxOpensFromItsThreePlacesCentredOverTheDisabledMainWindow)
     // "À propos de Zel..." and "Ajout Forme" send the command as menu items, the last toolbar
     // button as a control.
     HWND toolbar = ToolBar()->m_hWnd;
-    const std::pair<const char*, LPARAM> places[] = {{"Aide menu", 0}, {"Option menu", 0},
-                                                     {"toolbar", reinterpret_cast<LPARAM>(toolbar)}};
+    const std::pair<const char*, LPARAM> places[] = {
+        {"Aide menu", 0}, {"Option menu", 0}, {"toolbar", reinterpret_cast<LPARAM>(toolbar)}};
     for (const auto& [place, control] : places) {
         BoxWatcher watcher;
         frame->SendMessage(WM_COMMAND, ID_APP_ABOUT, control);

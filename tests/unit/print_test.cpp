@@ -61,9 +61,9 @@ bool PumpUntil(const std::function<bool()>& done) {
 class RecordingView : public CView {
 public:
     std::vector<std::string> calls;
-    UINT maxPage = 0;                       // a page count to declare, 0 for none
-    std::function<void(UINT)> onPage;       // runs while a page is printed
-    std::function<void(CDC*)> onBegin;      // runs when printing begins
+    UINT maxPage = 0;                  // a page count to declare, 0 for none
+    std::function<void(UINT)> onPage;  // runs while a page is printed
+    std::function<void(CDC*)> onBegin; // runs when printing begins
 
     void OnDraw(CDC*) override {}
     BOOL OnPreparePrinting(CPrintInfo* info) override {
@@ -144,9 +144,7 @@ protected:
 
 // Answers the print dialog with OK (or as told) and every other box with OK.
 std::function<void(HWND)> AnswerPrintDialog(int answer = IDOK) {
-    return [answer](HWND box) {
-        PostMessageW(box, WM_COMMAND, TextOf(box) == L"Print" ? answer : IDOK, 0);
-    };
+    return [answer](HWND box) { PostMessageW(box, WM_COMMAND, TextOf(box) == L"Print" ? answer : IDOK, 0); };
 }
 
 } // namespace
@@ -220,7 +218,7 @@ TEST_F(Printing, ThePrintingBoxNamesDocumentPrinterAndPortWhileTheMainWindowIsDi
     };
     printing->OnFilePrint();
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"Untitled", printer::kDefaultName,
-                                                 std::wstring(L"on ") + printer::kDefaultOutput, L"Page 1"}));
+                                                std::wstring(L"on ") + printer::kDefaultOutput, L"Page 1"}));
     EXPECT_TRUE(ownerDisabled);
     EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
 }
@@ -326,8 +324,8 @@ TEST_F(Printing, PreviewTakesTheViewsPlaceWithoutMenuBarOrToolbarButKeepsTheStat
     for (int id : {AFX_ID_PREVIEW_PRINT, AFX_ID_PREVIEW_NEXT, AFX_ID_PREVIEW_PREV, AFX_ID_PREVIEW_NUMPAGE,
                    AFX_ID_PREVIEW_ZOOMIN, AFX_ID_PREVIEW_ZOOMOUT, AFX_ID_PREVIEW_CLOSE})
         buttons.push_back(TextOf(PreviewButton(id)));
-    EXPECT_EQ(buttons, (std::vector<std::wstring>{L"&Print...", L"&Next Page", L"Pre&v Page", L"&Two Page",
-                                                  L"Zoom &In", L"Zoom &Out", L"&Close"}));
+    EXPECT_EQ(buttons, (std::vector<std::wstring>{L"&Print...", L"&Next Page", L"Pre&v Page", L"&Two Page", L"Zoom &In",
+                                                  L"Zoom &Out", L"&Close"}));
 
     // The preview's own keys stand in for the frame's table: Page Down, Page Up, Escape.
     std::vector<ACCEL> keys(8);

@@ -49,9 +49,9 @@ TEST_F(Prompts, HighlightedItemsShowTheirPromptThenTheIdleTextReturns) {
         {ID_APP_ABOUT, MF_HILITE,
          L"Affiche des informations concernant le programme, le numéro de version et le copyright"},
         {ID_FILE_MRU_FILE1, MF_HILITE | MF_GRAYED, L"Ouvrir ce document"},
-        {0, MF_SEPARATOR, L""},                    // separators blank the bar
-        {3, MF_POPUP | MF_HILITE, L""},            // so do drop-down entries
-        {ID_FILE_PRINT_DIRECT, MF_HILITE, L""},    // a command without a string
+        {0, MF_SEPARATOR, L""},                 // separators blank the bar
+        {3, MF_POPUP | MF_HILITE, L""},         // so do drop-down entries
+        {ID_FILE_PRINT_DIRECT, MF_HILITE, L""}, // a command without a string
         {SC_SIZE, MF_HILITE | MF_SYSMENU, L"Modifie la taille de la fenêtre"},
         {SC_MOVE, MF_HILITE | MF_SYSMENU, L"Modifie la position de la fenêtre"},
         {SC_MINIMIZE, MF_HILITE | MF_SYSMENU, L"Affiche la fenêtre sous forme d'icône"},
@@ -72,7 +72,7 @@ TEST_F(Prompts, ToolbarButtonsGiveTheirTooltipAndFlyByPrompt) {
     EXPECT_EQ(Tooltip(ID_APP_ABOUT), L"À propos de");
     EXPECT_EQ(Tooltip(ID_FILE_NEW), L"Nouveau");
     EXPECT_EQ(Tooltip(ID_EDIT_CUT), L"Couper");
-    EXPECT_EQ(Tooltip(32772), L"");               // a prompt without a tooltip part
+    EXPECT_EQ(Tooltip(32772), L"");                // a prompt without a tooltip part
     EXPECT_EQ(Tooltip(ID_FILE_PRINT_DIRECT), L""); // no string at all
 
     CControlBar* toolBar = frame->GetControlBar(AFX_IDW_TOOLBAR);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-constexpr UINT kGuarded = 40000; // has a handler and an update handler
+constexpr UINT kGuarded = 40000;  // has a handler and an update handler
 constexpr UINT kDeclined = 40001; // extended handler that declines
 
 class TestFrame : public CFrameWnd {
@@ -66,7 +66,9 @@ TEST_F(Routing, AutomaticEnablingFollowsWhetherAHandlerExists) {
     AppendMenuW(menu.get(), MF_STRING, kDeclined, L"declines");
     frame.enabled = false;
     frame.SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu.get()), 0);
-    auto grayed = [&menu](UINT position) { return (GetMenuState(menu.get(), position, MF_BYPOSITION) & MF_GRAYED) != 0; };
+    auto grayed = [&menu](UINT position) {
+        return (GetMenuState(menu.get(), position, MF_BYPOSITION) & MF_GRAYED) != 0;
+    };
     EXPECT_TRUE(grayed(0));  // its update handler says so
     EXPECT_TRUE(grayed(1));  // no handler anywhere
     EXPECT_FALSE(grayed(3)); // a handler exists, even one that may decline

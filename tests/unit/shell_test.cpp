@@ -27,8 +27,8 @@ protected:
             wchar_t text[256] = L"";
             GetMenuStringW(popup, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
             UINT state = GetMenuState(popup, static_cast<UINT>(i), MF_BYPOSITION);
-            items.push_back({text, GetMenuItemID(popup, i), !(state & (MF_GRAYED | MF_DISABLED)),
-                             (state & MF_CHECKED) != 0});
+            items.push_back(
+                {text, GetMenuItemID(popup, i), !(state & (MF_GRAYED | MF_DISABLED)), (state & MF_CHECKED) != 0});
         }
         return items;
     }
@@ -55,8 +55,8 @@ TEST_F(RunningZel, PlainStartShowsUntitledWithMenusToolbarAndStatusBar) {
 
     CToolBar* toolBar = ToolBar();
     ASSERT_NE(toolBar, nullptr);
-    const UINT expected[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_EDIT_CUT,
-                             ID_EDIT_COPY, ID_EDIT_PASTE, 0, ID_FILE_PRINT, ID_APP_ABOUT};
+    const UINT expected[] = {ID_FILE_NEW, ID_FILE_OPEN,  ID_FILE_SAVE, 0, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                             0,           ID_FILE_PRINT, ID_APP_ABOUT};
     ASSERT_EQ(toolBar->GetCount(), 10);
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(toolBar->GetItemID(i), expected[i]) << "item " << i;
@@ -86,8 +86,8 @@ TEST_F(RunningZel, ClosingEndsWithCodeZeroAndLeavesAnEmptySettingsSection) {
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\Settings").c_str(), 0, KEY_READ, &settings),
               ERROR_SUCCESS);
     DWORD values = 99;
-    RegQueryInfoKeyW(settings, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                     nullptr, nullptr);
+    RegQueryInfoKeyW(settings, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
     RegCloseKey(settings);
     EXPECT_EQ(values, 0u);
 }
@@ -100,15 +100,29 @@ TEST_F(RunningZel, EachCommandReachesTheClassThatHandlesIt) {
         CCmdTarget* target;
     };
     const Case cases[] = {
-        {32772, &theApp},          {ID_APP_ABOUT, &theApp},  {ID_FILE_NEW, &theApp},
-        {ID_FILE_OPEN, &theApp},   {ID_APP_EXIT, &theApp},   {ID_FILE_PRINT_SETUP, &theApp},
+        {32772, &theApp},
+        {ID_APP_ABOUT, &theApp},
+        {ID_FILE_NEW, &theApp},
+        {ID_FILE_OPEN, &theApp},
+        {ID_APP_EXIT, &theApp},
+        {ID_FILE_PRINT_SETUP, &theApp},
         {ID_FILE_MRU_FILE1, &theApp},
-        {ID_FILE_PRINT, view},     {ID_FILE_PRINT_DIRECT, view}, {ID_FILE_PRINT_PREVIEW, view},
-        {ID_NEXT_PANE, view},      {ID_WINDOW_SPLIT, view},
-        {ID_FILE_SAVE, doc},       {ID_FILE_SAVE_AS, doc},   {ID_FILE_CLOSE, doc},
-        {ID_VIEW_TOOLBAR, frame},  {ID_VIEW_STATUS_BAR, frame},
-        {32773, nullptr},          {ID_EDIT_COPY, nullptr},  {ID_EDIT_CUT, nullptr},
-        {ID_EDIT_PASTE, nullptr},  {ID_EDIT_UNDO, nullptr},  {ID_FILE_PAGE_SETUP, nullptr},
+        {ID_FILE_PRINT, view},
+        {ID_FILE_PRINT_DIRECT, view},
+        {ID_FILE_PRINT_PREVIEW, view},
+        {ID_NEXT_PANE, view},
+        {ID_WINDOW_SPLIT, view},
+        {ID_FILE_SAVE, doc},
+        {ID_FILE_SAVE_AS, doc},
+        {ID_FILE_CLOSE, doc},
+        {ID_VIEW_TOOLBAR, frame},
+        {ID_VIEW_STATUS_BAR, frame},
+        {32773, nullptr},
+        {ID_EDIT_COPY, nullptr},
+        {ID_EDIT_CUT, nullptr},
+        {ID_EDIT_PASTE, nullptr},
+        {ID_EDIT_UNDO, nullptr},
+        {ID_FILE_PAGE_SETUP, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(HandlerOf(c.id), c.target) << "command " << c.id;

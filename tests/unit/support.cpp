@@ -153,8 +153,8 @@ ScratchFolder::ScratchFolder() {
     wchar_t base[MAX_PATH] = L"";
     GetTempPathW(MAX_PATH, base);
     static int counter = 0;
-    m_path = std::wstring(base) + L"zeltest-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(++counter);
+    m_path =
+        std::wstring(base) + L"zeltest-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
     CreateDirectoryW(m_path.c_str(), nullptr);
 }
 
