@@ -1,8 +1,8 @@
 // Forced into every source file (-include) of one benchmark build of Zel, never into the
-// product: calls into comdlg32.dll and winspool.drv go through functions that load the DLL on
-// first use, and the command line is split without shell32.dll, so the program imports none of
-// the three and loads none at start-up. It shows, in the same run, what the framework would
-// gain by that. The framework's sources are not touched.
+// product: the command line is split without shell32.dll, so that build imports no shell32.
+// (The product already loads comdlg32.dll and winspool.drv on first use; the wrappers for them
+// below are kept for comparing older builds.) It shows, in the same run, what dropping shell32
+// would gain. The framework's sources are not touched.
 #pragma once
 
 #include <windows.h>
@@ -154,9 +154,4 @@ inline LPWSTR* WINAPI CommandLineToArgvW(LPCWSTR line, int* count) {
 
 } // namespace zel_bench_lazy
 
-#define EnumPrintersW zel_bench_lazy::EnumPrintersW
-#define PrintDlgW zel_bench_lazy::PrintDlgW
-#define GetOpenFileNameW zel_bench_lazy::GetOpenFileNameW
-#define GetSaveFileNameW zel_bench_lazy::GetSaveFileNameW
-#define GetFileTitleW zel_bench_lazy::GetFileTitleW
 #define CommandLineToArgvW zel_bench_lazy::CommandLineToArgvW

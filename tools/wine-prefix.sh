@@ -24,6 +24,11 @@ stamp="$prefix/.zel-prefix"
 install_printers() {
   local status=$?
   [ "$status" -ne 0 ] || "$root/tools/wine-printer.sh" || status=1
+  # The printer set-up may have started the prefix's desktop with no display (or another one);
+  # programs started later would then get no windows. Stop it: the next program starts it again
+  # on its own display.
+  WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+  WINEPREFIX="$prefix" wineserver -w 2>/dev/null || true
   exit "$status"
 }
 trap install_printers EXIT

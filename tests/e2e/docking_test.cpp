@@ -103,7 +103,8 @@ protected:
                         : POINT{bar.left + 4, (bar.top + bar.bottom) / 2};
     }
 
-    void expectViewFillsTheRest() const {
+    // The room the bars leave in the frame's client area, on screen.
+    RECT theRest() const {
         RECT rest = clientOnScreen(main());
         HWND status = zel.statusBar();
         if (status && IsWindowVisible(status))
@@ -125,11 +126,23 @@ protected:
                 break;
             }
         }
-        RECT view = windowRect(GetDlgItem(main(), kViewId));
-        EXPECT_EQ(view.left, rest.left);
-        EXPECT_EQ(view.top, rest.top);
-        EXPECT_EQ(view.right, rest.right);
-        EXPECT_EQ(view.bottom, rest.bottom);
+        return rest;
+    }
+
+    // The program lays the frame out again right after a bar comes or goes: wait for it.
+    void expectViewFillsTheRest() const {
+        auto view = [this] { return windowRect(GetDlgItem(main(), kViewId)); };
+        waitUntil(
+            [&] {
+                RECT shown = view(), rest = theRest();
+                return EqualRect(&shown, &rest) != FALSE;
+            },
+            5s);
+        RECT rest = theRest(), shown = view();
+        EXPECT_EQ(shown.left, rest.left);
+        EXPECT_EQ(shown.top, rest.top);
+        EXPECT_EQ(shown.right, rest.right);
+        EXPECT_EQ(shown.bottom, rest.bottom);
     }
 
     void dragToolbarTo(POINT to) { ASSERT_TRUE(dragMouse(grip(), to)); }
