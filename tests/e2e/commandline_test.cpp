@@ -9,36 +9,6 @@ using namespace zel::e2e;
 namespace {
 const std::wstring kCompany = L"Software\\Applications locales générées par AppWizard";
 const std::wstring kRecent = std::wstring(reg::kZelKey) + L"\\Recent File List";
-
-// A visible top-level window of the process that is not a dialog or message box.
-bool ShowsAWindow(const ZelProcess& zel) {
-    struct Search {
-        DWORD pid;
-        bool found = false;
-    } search{zel.pid()};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hwnd, &pid);
-            if (pid == s->pid && IsWindowVisible(hwnd) && className(hwnd) != L"#32770")
-                s->found = true;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// A run that must end on its own, never showing a window on the way.
-void ExpectEndsWithoutWindow(ZelProcess& zel) {
-    bool shown = false;
-    bool ended = waitUntil([&] {
-        shown = shown || ShowsAWindow(zel);
-        return !zel.running();
-    });
-    EXPECT_TRUE(ended) << "the process should end by itself";
-    EXPECT_FALSE(shown) << "no window should ever be shown";
-}
 } // namespace
 
 TEST(CommandLine, PlainStartLeavesAnEmptySettingsSectionAndNoRecentList) {
@@ -71,9 +41,9 @@ TEST(CommandLine, AMissingFileIsReportedAndTheRunEnds) {
     HWND box = zel.waitDialog(L"Zel");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(messageBoxText(box), path + L" was not found.");
-    EXPECT_FALSE(ShowsAWindow(zel));
+    EXPECT_FALSE(zel.showsAWindow());
     pressButton(box, IDOK);
-    ExpectEndsWithoutWindow(zel);
+    EXPECT_TRUE(zel.endsWithoutShowingAWindow()) << "the run ends by itself, never showing a window";
 }
 
 TEST(CommandLine, SwitchesThatStartLikeAPlainStart) {
@@ -93,7 +63,7 @@ TEST(CommandLine, RegisterEndsWithoutWindowAndWithoutSavingSettings) {
         // An entry in the second slot would move to the first if the list were written back.
         ASSERT_TRUE(reg::writeString(kRecent, L"File2", L"C:\\kept.zel"));
         ZelProcess zel(args);
-        ExpectEndsWithoutWindow(zel);
+        EXPECT_TRUE(zel.endsWithoutShowingAWindow()) << "the run ends by itself, never showing a window";
         EXPECT_TRUE(zel.dialogs().empty());
         EXPECT_EQ(reg::readString(kRecent, L"File2"), L"C:\\kept.zel");
         EXPECT_FALSE(reg::valueExists(kRecent, L"File1"));
@@ -112,7 +82,7 @@ TEST(CommandLine, UnregisterInAnyCaseRemovesOnlyTheProgramsKey) {
         EXPECT_EQ(messageBoxText(box),
                   L"System registry entries have been removed and the INI file (if any) was deleted.");
         pressButton(box, IDOK);
-        ExpectEndsWithoutWindow(zel);
+        EXPECT_TRUE(zel.endsWithoutShowingAWindow()) << "the run ends by itself, never showing a window";
         EXPECT_FALSE(reg::keyExists()) << "the program's key is gone, and not written back at exit";
         EXPECT_EQ(reg::readString(other, L"Valeur"), L"garder") << "another program's key stays";
     }
@@ -120,13 +90,13 @@ TEST(CommandLine, UnregisterInAnyCaseRemovesOnlyTheProgramsKey) {
     ASSERT_TRUE(reg::deleteTree(other));
     ASSERT_TRUE(reg::writeString(kRecent, L"File1", L"C:\\a.zel"));
     ZelProcess zel(L"/Unregister /Embedding"); // started by OLE: no message
-    ExpectEndsWithoutWindow(zel);
+    EXPECT_TRUE(zel.endsWithoutShowingAWindow()) << "the run ends by itself, never showing a window";
     EXPECT_TRUE(zel.dialogs().empty());
     EXPECT_FALSE(reg::keyExists(kCompany));
 }
 
 TEST(CommandLine, DdeStartEndsQuietlyWithoutWindow) {
     ZelProcess zel(L"/dde");
-    ExpectEndsWithoutWindow(zel);
+    EXPECT_TRUE(zel.endsWithoutShowingAWindow()) << "the run ends by itself, never showing a window";
     EXPECT_TRUE(zel.dialogs().empty());
 }

@@ -47,7 +47,7 @@ std::wstring className(HWND hwnd);
 std::vector<std::wstring> staticTexts(HWND dialog);
 // Text of a message box (its static of id 0xFFFF); empty if none.
 std::wstring messageBoxText(HWND dialog);
-HWND findControl(HWND parent, int id);  // direct child by id, else any descendant by id
+HWND findControl(HWND parent, int id); // direct child by id, else any descendant by id
 bool hasControl(HWND parent, int id);
 // Presses a dialog button: posts WM_COMMAND(id, BN_CLICKED) to the dialog (reliable).
 void pressButton(HWND dialog, int buttonId);
@@ -55,73 +55,78 @@ void pressButton(HWND dialog, int buttonId);
 void clickButton(HWND dialog, int buttonId);
 
 struct ToolbarButton {
-  int idCommand = 0;   // 0 for a separator
-  BYTE state = 0;      // TBSTATE_* (TBSTATE_ENABLED, TBSTATE_CHECKED, ...)
-  BYTE style = 0;      // BTNS_* (BTNS_SEP, ...)
-  bool enabled() const { return (state & TBSTATE_ENABLED) != 0; }
-  bool checked() const { return (state & TBSTATE_CHECKED) != 0; }
-  bool separator() const { return (style & BTNS_SEP) != 0; }
+    int idCommand = 0; // 0 for a separator
+    BYTE state = 0;    // TBSTATE_* (TBSTATE_ENABLED, TBSTATE_CHECKED, ...)
+    BYTE style = 0;    // BTNS_* (BTNS_SEP, ...)
+    bool enabled() const { return (state & TBSTATE_ENABLED) != 0; }
+    bool checked() const { return (state & TBSTATE_CHECKED) != 0; }
+    bool separator() const { return (style & BTNS_SEP) != 0; }
 };
 
 class ZelProcess {
- public:
-  // Starts Zel.exe with the given command-line arguments (appended after the quoted path),
-  // and, when given, the show state passed in STARTUPINFO (SW_HIDE, SW_SHOWMAXIMIZED, ...).
-  // Throws std::runtime_error when the process cannot be created.
-  explicit ZelProcess(const std::wstring& args = L"", std::optional<WORD> showState = std::nullopt);
-  ~ZelProcess();  // kills the process if it still runs
-  ZelProcess(const ZelProcess&) = delete;
-  ZelProcess& operator=(const ZelProcess&) = delete;
+public:
+    // Starts Zel.exe with the given command-line arguments (appended after the quoted path),
+    // and, when given, the show state passed in STARTUPINFO (SW_HIDE, SW_SHOWMAXIMIZED, ...).
+    // Throws std::runtime_error when the process cannot be created.
+    explicit ZelProcess(const std::wstring& args = L"", std::optional<WORD> showState = std::nullopt);
+    ~ZelProcess(); // kills the process if it still runs
+    ZelProcess(const ZelProcess&) = delete;
+    ZelProcess& operator=(const ZelProcess&) = delete;
 
-  DWORD pid() const { return pid_; }
-  HANDLE handle() const { return process_; }
-  bool running() const;
+    DWORD pid() const { return pid_; }
+    HANDLE handle() const { return process_; }
+    bool running() const;
 
-  // Waits for a top-level window of this process with exactly this title / accepted by the
-  // predicate, remembers it as the main window and returns it (nullptr on timeout).
-  HWND waitMainWindow(const std::wstring& title, Timeout timeout = kDefaultTimeout);
-  HWND waitMainWindow(const std::function<bool(HWND)>& accept, Timeout timeout = kDefaultTimeout);
-  HWND mainWindow() const { return main_; }
-  std::wstring title() const { return windowText(main_); }
-  // Waits until the main window's title is this one; returns the last title seen.
-  std::wstring waitTitle(const std::wstring& title, Timeout timeout = kDefaultTimeout) const;
-  bool mainEnabled() const { return IsWindowEnabled(main_) != FALSE; }
-  bool mainVisible() const { return IsWindowVisible(main_) != FALSE; }
+    // Waits for a top-level window of this process with exactly this title / accepted by the
+    // predicate, remembers it as the main window and returns it (nullptr on timeout).
+    HWND waitMainWindow(const std::wstring& title, Timeout timeout = kDefaultTimeout);
+    HWND waitMainWindow(const std::function<bool(HWND)>& accept, Timeout timeout = kDefaultTimeout);
+    HWND mainWindow() const { return main_; }
+    std::wstring title() const { return windowText(main_); }
+    // Waits until the main window's title is this one; returns the last title seen.
+    std::wstring waitTitle(const std::wstring& title, Timeout timeout = kDefaultTimeout) const;
+    bool mainEnabled() const { return IsWindowEnabled(main_) != FALSE; }
+    bool mainVisible() const { return IsWindowVisible(main_) != FALSE; }
 
-  // Posted, never sent: a handler that opens a modal dialog must not block the test.
-  bool postCommand(WORD id) const;
-  bool postMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
-  bool close() const { return postMessage(WM_CLOSE); }
+    // Posted, never sent: a handler that opens a modal dialog must not block the test.
+    bool postCommand(WORD id) const;
+    bool postMessage(UINT msg, WPARAM wp = 0, LPARAM lp = 0) const;
+    bool close() const { return postMessage(WM_CLOSE); }
 
-  // Status bar (child 0xE801 of the main window): text of a pane, read through the
-  // target's memory; empty if the bar or pane is missing.
-  std::wstring statusText(int pane) const;
-  // Waits until the pane reads this text; returns the last text seen.
-  std::wstring waitStatusText(int pane, const std::wstring& text, Timeout timeout = kDefaultTimeout) const;
-  HWND statusBar() const;
+    // Status bar (child 0xE801 of the main window): text of a pane, read through the
+    // target's memory; empty if the bar or pane is missing.
+    std::wstring statusText(int pane) const;
+    // Waits until the pane reads this text; returns the last text seen.
+    std::wstring waitStatusText(int pane, const std::wstring& text, Timeout timeout = kDefaultTimeout) const;
+    HWND statusBar() const;
 
-  // Toolbar (child 0xE800 somewhere under the main window), read through the target's memory.
-  HWND toolbar() const;
-  std::vector<ToolbarButton> toolbarButtons() const;
-  std::optional<ToolbarButton> toolbarButton(int idCommand) const;
+    // Toolbar (child 0xE800 somewhere under the main window), read through the target's memory.
+    HWND toolbar() const;
+    std::vector<ToolbarButton> toolbarButtons() const;
+    std::optional<ToolbarButton> toolbarButton(int idCommand) const;
 
-  // Visible top-level dialogs and message boxes (#32770) of this process, topmost first.
-  std::vector<HWND> dialogs() const;
-  // Waits for a visible dialog of this process, with this caption when one is given.
-  HWND waitDialog(const std::wstring& caption = L"", Timeout timeout = kDefaultTimeout) const;
-  // Waits until this process shows no dialog; true when it shows none.
-  bool waitNoDialog(Timeout timeout = kDefaultTimeout) const;
+    // Visible top-level dialogs and message boxes (#32770) of this process, topmost first.
+    std::vector<HWND> dialogs() const;
+    // Waits for a visible dialog of this process, with this caption when one is given.
+    HWND waitDialog(const std::wstring& caption = L"", Timeout timeout = kDefaultTimeout) const;
+    // Waits until this process shows no dialog; true when it shows none.
+    bool waitNoDialog(Timeout timeout = kDefaultTimeout) const;
 
-  // Waits for the process to end; its exit code, or nothing on timeout.
-  std::optional<DWORD> waitExit(Timeout timeout = kDefaultTimeout) const;
-  void kill();
+    // Whether the process shows a visible top-level window other than a dialog or message box.
+    bool showsAWindow() const;
+    // Waits for the run to end by itself; true when it did and never showed such a window.
+    bool endsWithoutShowingAWindow(Timeout timeout = kDefaultTimeout) const;
 
- private:
-  std::vector<HWND> topLevelWindows() const;
-  HANDLE process_ = nullptr;
-  HANDLE thread_ = nullptr;
-  DWORD pid_ = 0;
-  HWND main_ = nullptr;
+    // Waits for the process to end; its exit code, or nothing on timeout.
+    std::optional<DWORD> waitExit(Timeout timeout = kDefaultTimeout) const;
+    void kill();
+
+private:
+    std::vector<HWND> topLevelWindows() const;
+    HANDLE process_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD pid_ = 0;
+    HWND main_ = nullptr;
 };
 
 // Polls `done` every few milliseconds until it is true or the timeout passes.
@@ -129,28 +134,28 @@ bool waitUntil(const std::function<bool()>& done, Timeout timeout = kDefaultTime
 
 // The program's settings in HKCU. Paths are relative to HKEY_CURRENT_USER.
 namespace reg {
-extern const wchar_t* const kZelKey;  // Software\Applications locales générées par AppWizard\Zel
-bool deleteTree(const std::wstring& subkey = kZelKey);  // true if gone afterwards
+extern const wchar_t* const kZelKey;                   // Software\Applications locales générées par AppWizard\Zel
+bool deleteTree(const std::wstring& subkey = kZelKey); // true if gone afterwards
 bool keyExists(const std::wstring& subkey = kZelKey);
 bool valueExists(const std::wstring& subkey, const std::wstring& name);
 std::optional<std::wstring> readString(const std::wstring& subkey, const std::wstring& name);
 std::optional<DWORD> readDword(const std::wstring& subkey, const std::wstring& name);
 bool writeString(const std::wstring& subkey, const std::wstring& name, const std::wstring& value);
 bool writeDword(const std::wstring& subkey, const std::wstring& name, DWORD value);
-}  // namespace reg
+} // namespace reg
 
 // A fresh, empty directory under C:\zel-tests, deleted with its contents at destruction.
 class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::wstring& path() const { return path_; }
-  std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::wstring& path() const { return path_; }
+    std::wstring file(const std::wstring& name) const { return path_ + L"\\" + name; }
 
- private:
-  std::wstring path_;
+private:
+    std::wstring path_;
 };
 
 // Small file helpers for test data.
@@ -158,4 +163,4 @@ bool writeFileBytes(const std::wstring& path, const std::string& bytes);
 std::optional<std::string> readFileBytes(const std::wstring& path);
 bool fileExists(const std::wstring& path);
 
-}  // namespace zel::e2e
+} // namespace zel::e2e

@@ -27,35 +27,6 @@ int PagesIn(const std::wstring& path) {
     return pages;
 }
 
-// A visible top-level window of the process that is not a dialog or message box.
-bool ShowsAWindow(const ZelProcess& zel) {
-    struct Search {
-        DWORD pid;
-        bool found = false;
-    } search{zel.pid()};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hwnd, &pid);
-            if (pid == s->pid && IsWindowVisible(hwnd) && className(hwnd) != L"#32770")
-                s->found = true;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
-// Waits for the run to end by itself; true when it did and never showed its window.
-bool EndsWithoutWindow(ZelProcess& zel) {
-    bool shown = false;
-    bool ended = waitUntil([&] {
-        shown = shown || ShowsAWindow(zel);
-        return !zel.running();
-    });
-    return ended && !shown;
-}
-
 // Runs the printer helper in this prefix: "install" or "remove".
 bool RunPrinterSetup(const wchar_t* action) {
     std::wstring command = std::wstring(L"\"") + printer::kSetupProgram + L"\" " + action;
@@ -120,7 +91,7 @@ TEST_F(PrintSwitch, PrintsOnePageOnTheDefaultPrinterWithoutEverShowingTheWindow)
         SCOPED_TRACE(std::string(mark, mark + 2));
         DeleteFileW(printer::kDefaultOutput);
         ZelProcess zel(std::wstring(mark) + L" \"" + document + L"\"");
-        EXPECT_TRUE(EndsWithoutWindow(zel)) << "the run ends by itself, its window never shown";
+        EXPECT_TRUE(zel.endsWithoutShowingAWindow()) << "the run ends by itself, its window never shown";
         EXPECT_TRUE(zel.dialogs().empty());
         EXPECT_EQ(PagesIn(printer::kDefaultOutput), 1);
         EXPECT_EQ(PagesIn(printer::kSecondOutput), -1);
@@ -138,7 +109,7 @@ TEST_F(PrintSwitch, UpperCasePIsNoSwitchAndOnlyOpensTheFile) {
 TEST_F(PrintSwitch, PrintToPrintsOnThePrinterItNames) {
     ZelProcess zel(L"/pt \"" + document + L"\" \"" + printer::kSecondName + L"\" \"" + printer::kDriverName + L"\" \"" +
                    printer::kSecondOutput + L"\"");
-    EXPECT_TRUE(EndsWithoutWindow(zel));
+    EXPECT_TRUE(zel.endsWithoutShowingAWindow());
     EXPECT_EQ(PagesIn(printer::kSecondOutput), 1);
     EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
 }
@@ -277,5 +248,5 @@ TEST(NoPrinter, PrintPreviewAndPrintSwitchTellTheUserAndPrintNothing) {
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(messageBoxText(box), message);
     pressButton(box, IDOK);
-    EXPECT_TRUE(EndsWithoutWindow(zel));
+    EXPECT_TRUE(zel.endsWithoutShowingAWindow());
 }
