@@ -56,23 +56,8 @@ teardown() {
 trap teardown EXIT
 trap 'exit 130' INT TERM
 
-# A private X server on a random high display number: others on this machine may use
-# the low ones, by fixed numbers.
-for n in $(shuf -i 100-899 -n 20); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp </dev/null >"$tmp/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    DISPLAY=":$n" xdpyinfo >/dev/null 2>&1 && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb_pid" 2>/dev/null && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; xvfb_pid=""
-done
+. "$root/tools/xvfb.sh"
+start_xvfb "$tmp/xvfb.log" || true
 [ -n "$xvfb_pid" ] || { echo "run.sh: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 echo "run.sh: no X display reachable; started Xvfb on $DISPLAY (1024x768)"
 
