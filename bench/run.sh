@@ -68,10 +68,6 @@ winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 export ZEL_WINEPREFIX=$root/build/bench-prefix
 export WINEPREFIX=$ZEL_WINEPREFIX
 "$root/tools/wine-prefix.sh"
-# Setting up the prefix can leave a server running whose desktop was started without our
-# display; programs then get no window. Start from no server at all.
-wineserver -k 2>/dev/null || true
-timeout 30 wineserver -w 2>/dev/null || true
 
 xvfb_pid="" keeper_pid="" tmp=$(mktemp -d)
 teardown() {
@@ -87,11 +83,8 @@ teardown() {
 trap teardown EXIT
 trap 'exit 130' INT TERM
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$tmp/display" ] && break; sleep 0.1; done
-[ -s "$tmp/display" ] || { echo "bench: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$tmp/display")"
+. "$root/tools/xvfb.sh"
+start_xvfb "$tmp/xvfb.log" || { echo "bench: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
 
 wineserver -p </dev/null >/dev/null 2>&1 || true
 mkfifo "$tmp/idle"
