@@ -5,7 +5,7 @@
 // Usage: measure.exe --zel EXE --bare EXE --notepad EXE --empty FILE --big FILE
 //                    [--runs N] [--idle-seconds S] [--commands N]
 //                    [--bare-imports EXE] [--bare-manifest EXE]   (variants of the bare program)
-//                    [--zel-lazy EXE]   (Zel loading its dialog and printing DLLs on first use)
+//                    [--zel-lazy EXE]   (the bench build of Zel that imports no shell32)
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -14,9 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
+
+#include "each_window.h"
 
 namespace {
 
@@ -106,30 +109,21 @@ void EmitStats(const std::string& key, const std::vector<double>& values, int fa
 
 // --- Finding a program's window ---------------------------------------------------------
 
-struct WindowQuery {
-    DWORD pid;
-    const wchar_t* titlePart; // empty: any title
-    HWND found;
-};
-
-BOOL CALLBACK FindVisibleTopLevel(HWND hwnd, LPARAM lp) {
-    auto* q = reinterpret_cast<WindowQuery*>(lp);
+DWORD OwnerOf(HWND hwnd) {
     DWORD pid = 0;
     GetWindowThreadProcessId(hwnd, &pid);
-    if (pid != q->pid || !IsWindowVisible(hwnd))
-        return TRUE;
-    wchar_t title[512] = L"";
-    GetWindowTextW(hwnd, title, 512);
-    if (q->titlePart[0] && !std::wcsstr(title, q->titlePart))
-        return TRUE;
-    q->found = hwnd;
-    return FALSE;
+    return pid;
 }
 
+// A visible top-level window of the process whose title contains titlePart (empty: any title).
 HWND FindWindowOf(DWORD pid, const wchar_t* titlePart) {
-    WindowQuery q{pid, titlePart, nullptr};
-    EnumWindows(FindVisibleTopLevel, reinterpret_cast<LPARAM>(&q));
-    return q.found;
+    return zeltest::findWindowWhere(nullptr, [&](HWND hwnd) {
+        if (OwnerOf(hwnd) != pid || !IsWindowVisible(hwnd))
+            return false;
+        wchar_t title[512] = L"";
+        GetWindowTextW(hwnd, title, 512);
+        return !titlePart[0] || std::wcsstr(title, titlePart) != nullptr;
+    });
 }
 
 // --- Starting and closing a program -----------------------------------------------------
@@ -266,71 +260,134 @@ long CountHandlesFromSystemList(DWORD pid) {
     return mine;
 }
 
-// GDI objects of a process, read from the GDI handle table its PEB points to: the way to count
-// them when GetGuiResources is not implemented (Wine). Entries are 24 bytes; a used entry has a
-// non-zero type at byte 14 (cleared when the object is deleted), stock objects carry the 0x80
-// flag at byte 12. -1 when unreadable.
-long CountGdiFromHandleTable(HANDLE process) {
+// --- GDI objects of another process, from its GDI handle table ---------------------------
+// GetGuiResources is not implemented under Wine, so the objects are counted in the table the
+// process's PEB points to (GdiSharedHandleTable), read with ReadProcessMemory. Where the PEB
+// keeps that pointer is fixed per architecture; how an entry is laid out is found by trying
+// the known layouts on our own brushes (GdiLayout). measure.exe is built for the architecture
+// it measures, so the target's table is laid out as ours.
+
+#ifdef _WIN64
+constexpr SIZE_T pebGdiTableOffset = 0xF8;
+#else
+constexpr SIZE_T pebGdiTableOffset = 0x94;
+#endif
+constexpr size_t gdiTableEntries = 0x10000; // indexed by a handle's low 16 bits
+
+struct GdiEntryLayout {
+    size_t size;  // bytes per entry
+    size_t upper; // the handle's upper 16 bits; bit 7 of this byte marks a stock object
+    size_t type;  // non-zero while the entry is in use, cleared when the object is deleted
+};
+
+// 24 bytes: Wine 8 (measured on its 64-bit side) and 64-bit Windows. 16 bytes: 32-bit Windows.
+// Which one a 32-bit Wine uses could not be run here: the self-test decides.
+constexpr GdiEntryLayout gdiLayouts[] = {{24, 12, 14}, {16, 8, 10}};
+
+bool ReadFrom(HANDLE process, ULONG_PTR address, void* out, size_t size) {
+    SIZE_T got = 0;
+    return ReadProcessMemory(process, reinterpret_cast<const void*>(address), out, size, &got) && got == size;
+}
+
+// The address of a process's GDI handle table, or 0. Only for a process of our own bitness:
+// a 32-bit process seen from a 64-bit one has a second PEB, laid out differently.
+ULONG_PTR GdiTableOf(HANDLE process) {
+    BOOL ourWow64 = FALSE, itsWow64 = FALSE;
+    if (!IsWow64Process(GetCurrentProcess(), &ourWow64) || !IsWow64Process(process, &itsWow64) || ourWow64 != itsWow64)
+        return 0;
     using QueryFn = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
     static const auto query = reinterpret_cast<QueryFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-    if (!query)
-        return -1;
     PROCESS_BASIC_INFORMATION info{};
-    if (query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 || !info.PebBaseAddress)
-        return -1;
-    constexpr SIZE_T tableOffset = 0xF8; // PEB.GdiSharedHandleTable on x64
+    if (!query || query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 || !info.PebBaseAddress)
+        return 0;
     ULONG_PTR table = 0;
-    SIZE_T got = 0;
-    if (!ReadProcessMemory(process, reinterpret_cast<const BYTE*>(info.PebBaseAddress) + tableOffset, &table,
-                           sizeof table, &got) ||
-        !table)
+    if (!ReadFrom(process, reinterpret_cast<ULONG_PTR>(info.PebBaseAddress) + pebGdiTableOffset, &table, sizeof table))
+        return 0;
+    return table;
+}
+
+USHORT UpperOf(const BYTE* entry, const GdiEntryLayout& layout) {
+    USHORT upper = 0;
+    std::memcpy(&upper, entry + layout.upper, sizeof upper);
+    return upper;
+}
+
+// The entry layout our own table shows: each of a few new brushes sits at the index of its
+// handle's low word with its upper word and a type, and the type goes when it is deleted.
+// Null when no known layout fits (the counts are then reported as unreadable).
+const GdiEntryLayout* GdiLayout() {
+    static const GdiEntryLayout* const found = []() -> const GdiEntryLayout* {
+        Handle self(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
+        ULONG_PTR table = self.get() ? GdiTableOf(self.get()) : 0;
+        if (!table)
+            return nullptr;
+        auto entryOf = [&](HGDIOBJ object, const GdiEntryLayout& layout, BYTE* entry) {
+            auto handle = reinterpret_cast<ULONG_PTR>(object);
+            return ReadFrom(self.get(), table + (handle & 0xFFFF) * layout.size, entry, layout.size);
+        };
+        auto holds = [&](HGDIOBJ object, const GdiEntryLayout& layout) {
+            BYTE entry[32];
+            auto upper = static_cast<USHORT>(reinterpret_cast<ULONG_PTR>(object) >> 16);
+            return entryOf(object, layout, entry) && UpperOf(entry, layout) == upper && entry[layout.type] != 0;
+        };
+        std::vector<HBRUSH> brushes;
+        for (int i = 0; i < 8; ++i)
+            brushes.push_back(CreateSolidBrush(RGB(0, i, 0)));
+        const GdiEntryLayout* fits = nullptr;
+        for (const GdiEntryLayout& layout : gdiLayouts) {
+            if (std::all_of(brushes.begin(), brushes.end(), [&](HBRUSH b) { return b && holds(b, layout); })) {
+                fits = &layout;
+                break;
+            }
+        }
+        for (HBRUSH b : brushes)
+            DeleteObject(b);
+        if (fits && std::any_of(brushes.begin(), brushes.end(), [&](HBRUSH b) { return holds(b, *fits); }))
+            fits = nullptr;
+        return fits;
+    }();
+    return found;
+}
+
+// In-use, non-stock entries of a process's GDI handle table; -1 when unreadable.
+long CountGdiFromHandleTable(HANDLE process) {
+    const GdiEntryLayout* layout = GdiLayout();
+    ULONG_PTR table = layout ? GdiTableOf(process) : 0;
+    if (!table)
         return -1;
-    constexpr size_t entrySize = 24, entries = 0x10000, chunk = 4096;
-    std::vector<BYTE> buffer(entrySize * chunk);
+    constexpr size_t chunk = 4096;
+    std::vector<BYTE> buffer(layout->size * chunk);
     long count = 0;
-    for (size_t first = 0; first < entries; first += chunk) {
-        if (!ReadProcessMemory(process, reinterpret_cast<const void*>(table + first * entrySize), buffer.data(),
-                               buffer.size(), &got))
+    for (size_t first = 0; first < gdiTableEntries; first += chunk) {
+        if (!ReadFrom(process, table + first * layout->size, buffer.data(), buffer.size()))
             break;
         for (size_t i = 0; i < chunk; ++i) {
-            const BYTE* entry = &buffer[i * entrySize];
-            if (entry[14] != 0 && !(entry[12] & 0x80))
+            const BYTE* entry = &buffer[i * layout->size];
+            if (entry[layout->type] != 0 && !(entry[layout->upper] & 0x80))
                 ++count;
         }
     }
     return count;
 }
 
-struct WindowCount {
-    DWORD pid;
-    long count;
-};
-
-BOOL CALLBACK CountChild(HWND hwnd, LPARAM lp) {
-    auto* c = reinterpret_cast<WindowCount*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(hwnd, &pid);
-    if (pid == c->pid)
-        ++c->count;
-    return TRUE;
-}
-
-BOOL CALLBACK CountTopLevel(HWND hwnd, LPARAM lp) {
-    CountChild(hwnd, lp);
-    EnumChildWindows(hwnd, CountChild, lp); // all descendants
-    return TRUE;
-}
-
 // Windows (top-level, children, message-only) that belong to a process.
 long CountWindows(DWORD pid) {
-    WindowCount c{pid, 0};
-    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&c));
-    for (HWND h = nullptr; (h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) != nullptr;) {
-        CountChild(h, reinterpret_cast<LPARAM>(&c));
-        EnumChildWindows(h, CountChild, reinterpret_cast<LPARAM>(&c));
-    }
-    return c.count;
+    long count = 0;
+    auto countIfOurs = [&](HWND hwnd) {
+        if (OwnerOf(hwnd) == pid)
+            ++count;
+        return true;
+    };
+    auto countWithDescendants = [&](HWND hwnd) {
+        countIfOurs(hwnd);
+        zeltest::forEachWindow(hwnd, countIfOurs);
+        return true;
+    };
+    zeltest::forEachWindow(nullptr, countWithDescendants);
+    for (HWND h = nullptr; (h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) != nullptr;)
+        countWithDescendants(h);
+    return count;
 }
 
 struct Counters {
@@ -376,6 +433,9 @@ void SelfCheckGdiTable() {
     for (HBRUSH b : brushes)
         DeleteObject(b);
     long after = CountGdiFromHandleTable(self.get());
+    const GdiEntryLayout* layout = GdiLayout();
+    Emit("selfcheck.gdi_table.peb_offset", static_cast<double>(pebGdiTableOffset));
+    Emit("selfcheck.gdi_table.entry_size", layout ? static_cast<double>(layout->size) : 0);
     Emit("selfcheck.gdi_table.before", before);
     Emit("selfcheck.gdi_table.with_100_brushes", during);
     Emit("selfcheck.gdi_table.after", after);
@@ -398,22 +458,7 @@ void SelfCheckGdiTable() {
 }
 
 HWND FindChildById(HWND parent, int id) {
-    struct Query {
-        int id;
-        HWND found;
-    } q{id, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* q = reinterpret_cast<Query*>(lp);
-            if (GetDlgCtrlID(h) == q->id) {
-                q->found = h;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&q));
-    return q.found;
+    return zeltest::findWindowWhere(parent, [id](HWND h) { return GetDlgCtrlID(h) == id; });
 }
 
 // --- The measurements -------------------------------------------------------------------
