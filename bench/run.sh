@@ -17,9 +17,11 @@ out=${ZEL_BENCH_OUT:-$root/bench/results/results-$date.md}
 
 "$root/tools/bootstrap.sh"
 
-# --- Build: Zel Release for both targets (x86_64 is what runs here), and the two bench programs.
+# --- Build: Zel Release for both targets (x86_64 is what runs here), each tree with the bench
+# programs (bench/CMakeLists.txt) of its architecture.
 build_zel() {
-  local dir=$1 toolchain=$2 extra=${3:-}
+  local dir=$1 toolchain=$2 extra=${3:-} targets=(Zel bare bare-imports bare-manifest measure)
+  [ -z "$extra" ] || targets=(Zel)
   if [ -f "$dir/CMakeCache.txt" ] &&
      ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$dir/CMakeCache.txt" &&
      ! grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$toolchain" "$dir/CMakeCache.txt"; then
@@ -27,34 +29,23 @@ build_zel() {
   fi
   cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF ${extra:+"$extra"} >/dev/null
-  cmake --build "$dir" --target Zel >/dev/null
+  cmake --build "$dir" --target "${targets[@]}" >/dev/null
 }
 zel64_dir=$root/build/bench-x86_64-release
 zel32_dir=$root/build/bench-i686-release
 build_zel "$zel64_dir" "$root/cmake/mingw-x86_64.cmake"
 build_zel "$zel32_dir" "$root/cmake/mingw-i686.cmake"
 zel64=$zel64_dir/Zel.exe zel32=$zel32_dir/Zel.exe
-# The same sources with comdlg32 and winspool loaded on first use and no shell32
-# (bench/lazy_imports.h forced in), to show what that change to the framework would gain.
-lazy_dir=$root/build/bench-x86_64-lazy
-build_zel "$lazy_dir" "$root/cmake/mingw-x86_64.cmake" "-DCMAKE_CXX_FLAGS=-include $root/bench/lazy_imports.h"
+# The tree whose programs are measured: Zel, the bare program and its variants, measure.exe,
+# all of one architecture (measure.exe reads the others' PEB as laid out for its own).
+measured_dir=$zel64_dir measured_toolchain=$root/cmake/mingw-x86_64.cmake
+zel=$measured_dir/Zel.exe
+tools=$measured_dir/bench
+# The same sources without shell32 (bench/lazy_imports.h forced in), for the same
+# architecture, to show what dropping it from the framework would gain.
+lazy_dir=${measured_dir%-release}-lazy
+build_zel "$lazy_dir" "$measured_toolchain" "-DCMAKE_CXX_FLAGS=-include $root/bench/lazy_imports.h"
 zel_lazy=$lazy_dir/Zel.exe
-
-tools=$root/build/bench-tools
-mkdir -p "$tools"
-# Same flags as Zel's Release build: optimised, static runtime, stripped.
-flags=(-std=c++20 -O2 -Wall -Wextra -Werror -DUNICODE -D_UNICODE -DWINVER=0x0601 -D_WIN32_WINNT=0x0601
-       -municode -static -static-libgcc -static-libstdc++ -s)
-cxx=x86_64-w64-mingw32-g++-posix
-"$cxx" "${flags[@]}" -mwindows "$root/bench/bare.cpp" -o "$tools/bare.exe"
-"$cxx" "${flags[@]}" "$root/bench/measure.cpp" -o "$tools/measure.exe" -lpsapi -lgdi32
-# Two variants of the bare program, to tell what Zel's start-up spends where: one importing
-# the DLLs Zel imports, one carrying Zel's manifest (common controls 6).
-"$cxx" "${flags[@]}" -mwindows -DBARE_ZEL_IMPORTS "$root/bench/bare.cpp" -o "$tools/bare-imports.exe" \
-  -lcomctl32 -lcomdlg32 -lole32 -lshell32 -lwinspool
-echo "1 24 \"$root/res/zel.manifest\"" >"$tools/bare-manifest.rc"
-x86_64-w64-mingw32-windres "$tools/bare-manifest.rc" -O coff -o "$tools/bare-manifest.res"
-"$cxx" "${flags[@]}" -mwindows "$root/bench/bare.cpp" "$tools/bare-manifest.res" -o "$tools/bare-manifest.exe"
 
 # --- The files to open: sparse, so the 1 GiB one costs no disk and must cost no reading.
 files=$root/build/bench-files
@@ -96,7 +87,7 @@ keeper_pid=$!
 
 echo "bench: measuring ($runs start-ups each, $idle s idle, $commands commands); takes a few minutes" >&2
 "$root/tools/wine-run.sh" "$tools/measure.exe" \
-  --zel "$(winpath "$zel64")" --bare "$(winpath "$tools/bare.exe")" --zel-lazy "$(winpath "$zel_lazy")" \
+  --zel "$(winpath "$zel")" --bare "$(winpath "$tools/bare.exe")" --zel-lazy "$(winpath "$zel_lazy")" \
   --bare-imports "$(winpath "$tools/bare-imports.exe")" --bare-manifest "$(winpath "$tools/bare-manifest.exe")" \
   --notepad 'C:\windows\system32\notepad.exe' \
   --empty "$(winpath "$files/zelbench-empty.bin")" --big "$(winpath "$files/zelbench-1gib.bin")" \
@@ -108,10 +99,18 @@ tr -d '\r' <"$tmp/figures.raw" >"$tmp/figures"
 
 # --- Sizes and imports, and the machine.
 imports() { "$1" -p "$2" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' '; }
+pe_arch() {
+  case "$(x86_64-w64-mingw32-objdump -f "$1" | sed -n 's/.*file format //p')" in
+    pei-i386) echo i686 ;;
+    pei-x86-64) echo x86_64 ;;
+    *) echo unknown ;;
+  esac
+}
 {
+  echo "machine.arch=$(pe_arch "$zel")"
   echo "size.zel_i686=$(stat -c %s "$zel32")"
   echo "size.zel_x86_64=$(stat -c %s "$zel64")"
-  echo "size.bare_x86_64=$(stat -c %s "$tools/bare.exe")"
+  echo "size.bare=$(stat -c %s "$tools/bare.exe")"
   echo "imports.zel_i686=$(imports i686-w64-mingw32-objdump "$zel32")"
   echo "imports.zel_x86_64=$(imports x86_64-w64-mingw32-objdump "$zel64")"
   echo "imports.zel_lazy=$(imports x86_64-w64-mingw32-objdump "$zel_lazy")"
