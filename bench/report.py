@@ -34,15 +34,22 @@ def main():
     def verdict(ok):
         return "met" if ok else "**missed**"
 
+    # Every program measured is built for one architecture: i686 (the product) where the machine
+    # runs 32-bit code, x86_64 (the same sources) where it does not.
+    arch = fig.get("machine.arch", "?")
+    arch_note = {"i686": "the product's architecture",
+                 "x86_64": "the same sources built for 64-bit; the product is i686, measured where 32-bit code runs"}
+
     out = []
     w = out.append
     w(f"# Zel benchmark, {fig.get('machine.date', '?')}")
     w("")
+    w(f"- Architecture measured: **{arch}** ({arch_note.get(arch, 'unknown')})")
     w(f"- Machine: {fig.get('machine.cpu', '?')}, {fig.get('machine.nproc', '?')} CPUs, "
       f"{fig.get('machine.memory', '?')} memory, {fig.get('machine.kernel', '?')}")
-    w(f"- Wine: {fig.get('machine.wine', '?')} (64-bit), private Xvfb display, Wine virtual desktop, "
+    w(f"- Wine: {fig.get('machine.wine', '?')}, {arch} programs, private Xvfb display, Wine virtual desktop, "
       "one prefix for every program")
-    w(f"- Zel: x86_64 Release build of commit {fig.get('machine.git', '?')}")
+    w(f"- Zel: {arch} Release build of commit {fig.get('machine.git', '?')}")
     w("")
 
     # --- Goals first: the figures that matter, as ratios measured in this same run.
@@ -76,13 +83,13 @@ def main():
     w(f"| Start-up median within 1.2x the bare program's | {su_zel:.1f} ms / {su_bare:.1f} ms = "
       f"**{su_ratio:.2f}x** (round by round: {num('startup.paired_ratio.median'):.2f}x; CPU to ready: "
       f"{ratio(num('startup.zel.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x). Bench build without "
-      f"shell32, comdlg32, winspool at start-up: {ratio(num('startup.zel_lazy.median_ms'), su_bare):.2f}x, CPU "
+      f"shell32: {ratio(num('startup.zel_lazy.median_ms'), su_bare):.2f}x, CPU "
       f"{ratio(num('startup.zel_lazy.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x | {verdict(su_ratio <= 1.2)} |")
     w(f"| Idle CPU within 1 ms per second | **{idle_zel:.3f} ms/s** over {num('idle.zel.seconds'):.1f} s | "
       f"{verdict(0 <= idle_zel <= 1.0)} |")
     w(f"| Working set within 1.5x the bare program's | {num('memory.zel.working_set_kib'):.0f} KiB / "
-      f"{num('memory.bare.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x**. Bench build without shell32, "
-      f"comdlg32, winspool at start-up: {ratio(num('memory.zel_lazy.working_set_kib'), num('memory.bare.working_set_kib')):.2f}x "
+      f"{num('memory.bare.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x**. Bench build without shell32: "
+      f"{ratio(num('memory.zel_lazy.working_set_kib'), num('memory.bare.working_set_kib')):.2f}x "
       f"| {verdict(ws_ratio <= 1.5)} |")
     w(f"| Release Zel.exe under 1 MB (1,048,576 bytes), only system DLLs | i686 {size32:,.0f} B, "
       f"x86_64 {size64:,.0f} B; DLLs outside the system folder: {', '.join(foreign) or 'none'} | "
@@ -104,9 +111,9 @@ def main():
     w("| Program | Median ms | Min ms | Max ms | Median / bare | CPU ms to ready (mean) | CPU / bare | Failed runs |")
     w("|---|---:|---:|---:|---:|---:|---:|---:|")
     bare_cpu = num("startup.bare.cpu.mean_ms")
-    rows = [("bare program (bench/bare.cpp)", "startup.bare"), ("**Zel.exe** (x86_64 Release)", "startup.zel"),
+    rows = [("bare program (bench/bare.cpp)", "startup.bare"), (f"**Zel.exe** ({arch} Release)", "startup.zel"),
             ("Wine notepad (peer)", "startup.notepad"),
-            ("Zel.exe loading no shell32, comdlg32 or winspool at start-up (bench build)", "startup.zel_lazy"),
+            ("Zel.exe without shell32 (bench build)", "startup.zel_lazy"),
             ("bare + InitCommonControlsEx", "startup.bare_comctl"), ("bare + OleInitialize", "startup.bare_ole"),
             ("bare + Zel's DLL imports", "startup.bare_imports"),
             ("bare + Zel's DLL imports + both calls", "startup.bare_imports_init"),
@@ -128,9 +135,9 @@ def main():
       "threads when it is ready (GetThreadTimes; Linux counts it in 10 ms ticks, hence the mean): it grows "
       "far less than wall-clock time when other work shares the machine.")
     w("")
-    w("The bench build of Zel is the same sources compiled with bench/lazy_imports.h forced in: comdlg32.dll "
-      "and winspool.drv are loaded when a file or print dialog is first needed instead of at start-up, and "
-      "the command line is split without shell32.dll.")
+    w("The bench build of Zel is the same sources compiled with bench/lazy_imports.h forced in: the command "
+      "line is split without shell32.dll, so it imports no shell32. Like the product, it loads comdlg32.dll "
+      "and winspool.drv only when a file or print dialog is first needed.")
     w("")
     w("The rows below it are the bare program doing one of Zel's start-up steps: InitCommonControlsEx "
       "and OleInitialize called through LoadLibrary, the same DLL imports as Zel.exe (ADVAPI32, COMCTL32, "
@@ -171,7 +178,7 @@ def main():
     w("|---|---:|---:|---:|---:|")
     bare_ws = num("memory.bare.working_set_kib")
     for label, key in (("bare program", "memory.bare"), ("**Zel.exe**", "memory.zel"), ("Wine notepad", "memory.notepad"),
-                       ("Zel.exe loading no shell32, comdlg32 or winspool at start-up (bench build)", "memory.zel_lazy"),
+                       ("Zel.exe without shell32 (bench build)", "memory.zel_lazy"),
                        ("bare + InitCommonControlsEx + OleInitialize", "memory.bare_init"),
                        ("bare + Zel's DLL imports + both calls", "memory.bare_imports_init"),
                        ("bare + LoadLibrary comctl32.dll", "memory.bare_load_comctl32"),
@@ -185,11 +192,16 @@ def main():
     w("")
     w("| File | Bytes | DLLs imported |")
     w("|---|---:|---|")
-    w(f"| Zel.exe i686 Release (the product) | {size32:,.0f} | {fig.get('imports.zel_i686', '').strip()} |")
-    w(f"| Zel.exe x86_64 Release (measured here) | {size64:,.0f} | {fig.get('imports.zel_x86_64', '').strip()} |")
-    w(f"| Zel.exe x86_64 loading no shell32, comdlg32 or winspool at start-up (bench build) | {num('size.zel_lazy'):,.0f} | "
+    def notes(build_arch, *words):
+        words = list(words) + (["measured here"] if build_arch == arch else [])
+        return f" ({', '.join(words)})" if words else ""
+
+    w(f"| Zel.exe i686 Release{notes('i686', 'the product')} | {size32:,.0f} | "
+      f"{fig.get('imports.zel_i686', '').strip()} |")
+    w(f"| Zel.exe x86_64 Release{notes('x86_64')} | {size64:,.0f} | {fig.get('imports.zel_x86_64', '').strip()} |")
+    w(f"| Zel.exe {arch} without shell32 (bench build) | {num('size.zel_lazy'):,.0f} | "
       f"{fig.get('imports.zel_lazy', '').strip()} |")
-    w(f"| bare.exe x86_64 | {num('size.bare_x86_64'):,.0f} | |")
+    w(f"| bare.exe {arch} | {num('size.bare'):,.0f} | |")
     w("")
     w("Every imported DLL is looked up in the prefix's Windows system folder (windows\\system32).")
     w("")
@@ -227,9 +239,13 @@ def main():
         else:
             w(f"| {label} | {before:.0f} | {after:.0f} | {after - before:+.0f} |")
     w("")
+    entry_size = num("selfcheck.gdi_table.entry_size")
+    layout = (f"{entry_size:.0f}-byte entries, as measure.exe's own brushes showed" if entry_size > 0
+              else "no known entry layout fitted measure.exe's own table, so it was not read")
     w(f"GetGuiResources answers {num('selfcheck.getguiresources'):.0f} with error "
       f"{num('selfcheck.getguiresources_error'):.0f} on this Wine (120 = not implemented). The GDI count is then "
-      "read from the process's GDI handle table (the PEB's GdiSharedHandleTable, with ReadProcessMemory); "
+      "read from the process's GDI handle table (the PEB's GdiSharedHandleTable at PEB+"
+      f"0x{int(max(num('selfcheck.gdi_table.peb_offset'), 0)):X} for {arch}, {layout}; with ReadProcessMemory); "
       f"checked on measure.exe itself: {num('selfcheck.gdi_table.before'):.0f} objects, "
       f"{num('selfcheck.gdi_table.with_100_brushes'):.0f} with 100 more brushes, "
       f"{num('selfcheck.gdi_table.after'):.0f} after deleting them. USER objects are then counted as the "
