@@ -281,7 +281,7 @@ struct GdiEntryLayout {
 };
 
 // 24 bytes: Wine 8 (measured on its 64-bit side) and 64-bit Windows. 16 bytes: 32-bit Windows.
-// Which one a 32-bit Wine uses could not be run here: the self-test decides.
+// A 32-bit Wine's entries have not been measured: GdiLayout takes whichever fits.
 constexpr GdiEntryLayout gdiLayouts[] = {{24, 12, 14}, {16, 8, 10}};
 
 bool ReadFrom(HANDLE process, ULONG_PTR address, void* out, size_t size) {
