@@ -17,34 +17,35 @@ out=${ZEL_BENCH_OUT:-$root/bench/results/results-$date.md}
 
 "$root/tools/bootstrap.sh"
 
-# --- Build: Zel Release for both targets (x86_64 is what runs here), each tree with the bench
-# programs (bench/CMakeLists.txt) of its architecture.
+. "$root/tools/lib/arch.sh"
+. "$root/tools/lib/build-tree.sh"
+. "$root/tools/lib/session.sh"
+select_arch
+echo "bench: measuring the $ZEL_ARCH build: $arch_reason" >&2
+
+# --- Build: Zel Release for both architectures, each tree with the bench programs
+# (bench/CMakeLists.txt) of its architecture. The product's size and imports are reported from
+# the i686 tree whichever architecture runs here.
 build_zel() {
-  local dir=$1 toolchain=$2 extra=${3:-} targets=(Zel bare bare-imports bare-manifest measure)
-  [ -z "$extra" ] || targets=(Zel)
-  if [ -f "$dir/CMakeCache.txt" ] &&
-     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$toolchain" "$dir/CMakeCache.txt" &&
-     ! grep -qxF "CMAKE_TOOLCHAIN_FILE:UNINITIALIZED=$toolchain" "$dir/CMakeCache.txt"; then
-    rm -rf "$dir"
-  fi
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF ${extra:+"$extra"} >/dev/null
-  cmake --build "$dir" --target "${targets[@]}" >/dev/null
+  local dir=$1 arch=$2
+  shift 2
+  configure_tree "$dir" Release "$arch" -DBUILD_TESTING=OFF "$@"
+  cmake --build "$dir" >/dev/null
 }
 zel64_dir=$root/build/bench-x86_64-release
 zel32_dir=$root/build/bench-i686-release
-build_zel "$zel64_dir" "$root/cmake/mingw-x86_64.cmake"
-build_zel "$zel32_dir" "$root/cmake/mingw-i686.cmake"
+build_zel "$zel64_dir" x86_64
+build_zel "$zel32_dir" i686
 zel64=$zel64_dir/Zel.exe zel32=$zel32_dir/Zel.exe
 # The tree whose programs are measured: Zel, the bare program and its variants, measure.exe,
 # all of one architecture (measure.exe reads the others' PEB as laid out for its own).
-measured_dir=$zel64_dir measured_toolchain=$root/cmake/mingw-x86_64.cmake
+measured_dir=$root/build/bench-$ZEL_ARCH-release
 zel=$measured_dir/Zel.exe
 tools=$measured_dir/bench
 # The same sources without shell32 (bench/lazy_imports.h forced in), for the same
 # architecture, to show what dropping it from the framework would gain.
 lazy_dir=${measured_dir%-release}-lazy
-build_zel "$lazy_dir" "$measured_toolchain" "-DCMAKE_CXX_FLAGS=-include $root/bench/lazy_imports.h"
+build_zel "$lazy_dir" "$ZEL_ARCH" "-DCMAKE_CXX_FLAGS=-include $root/bench/lazy_imports.h"
 zel_lazy=$lazy_dir/Zel.exe
 
 # --- The files to open: sparse, so the 1 GiB one costs no disk and must cost no reading.
@@ -56,31 +57,12 @@ truncate -s 1G "$files/zelbench-1gib.bin"
 winpath() { echo "Z:$(echo "$1" | tr / '\\')"; }
 
 # --- Wine: own prefix, private display, persistent server and a keeper, as tools/test.sh does.
-export ZEL_WINEPREFIX=$root/build/bench-prefix
+export ZEL_WINEPREFIX=$root/build/bench-prefix-$ZEL_WINEARCH
 export WINEPREFIX=$ZEL_WINEPREFIX
 "$root/tools/wine-prefix.sh"
-
-xvfb_pid="" keeper_pid="" tmp=$(mktemp -d)
-teardown() {
-  set +e
-  if [ -n "$keeper_pid" ]; then
-    wineserver -k 2>/dev/null
-    timeout 30 wineserver -w 2>/dev/null
-    kill "$keeper_pid" 2>/dev/null
-  fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap teardown EXIT
-trap 'exit 130' INT TERM
-
-. "$root/tools/xvfb.sh"
-start_xvfb "$tmp/xvfb.log" || { echo "bench: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-
-wineserver -p </dev/null >/dev/null 2>&1 || true
-mkfifo "$tmp/idle"
-"$root/tools/wine-run.sh" cmd.exe <>"$tmp/idle" >/dev/null 2>&1 &
-keeper_pid=$!
+begin_session bench
+start_display
+start_wine_keeper
 # The keeper's start also brings up the desktop and Wine's services: wait for them, so that
 # the first program measured does not pay for them.
 "$root/tools/wine-run.sh" cmd.exe /c ver </dev/null >/dev/null 2>&1 || true
@@ -92,10 +74,10 @@ echo "bench: measuring ($runs start-ups each, $idle s idle, $commands commands);
   --notepad 'C:\windows\system32\notepad.exe' \
   --empty "$(winpath "$files/zelbench-empty.bin")" --big "$(winpath "$files/zelbench-1gib.bin")" \
   --runs "$runs" --idle-seconds "$idle" --commands "$commands" \
-  </dev/null >"$tmp/figures.raw" 2>"$tmp/measure.log" || {
-  echo "bench: measure.exe failed:" >&2; cat "$tmp/measure.log" >&2; exit 1; }
-tr -d '\r' <"$tmp/figures.raw" >"$tmp/figures"
-[ -s "$tmp/measure.log" ] && { echo "bench: notes from measure.exe:" >&2; tr -d '\r' <"$tmp/measure.log" >&2; }
+  </dev/null >"$session_tmp/figures.raw" 2>"$session_tmp/measure.log" || {
+  echo "bench: measure.exe failed:" >&2; cat "$session_tmp/measure.log" >&2; exit 1; }
+tr -d '\r' <"$session_tmp/figures.raw" >"$session_tmp/figures"
+[ -s "$session_tmp/measure.log" ] && { echo "bench: notes from measure.exe:" >&2; tr -d '\r' <"$session_tmp/measure.log" >&2; }
 
 # --- Sizes and imports, and the machine.
 imports() { "$1" -p "$2" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' '; }
@@ -119,14 +101,14 @@ pe_arch() {
   echo "machine.memory=$(free -h | awk '/^Mem:/ {print $2}')"
   echo "machine.cpu=$(sed -n 's/^model name\s*:\s*//p' /proc/cpuinfo | head -n1)"
   echo "machine.kernel=$(uname -srm)"
-  echo "machine.wine=$(/usr/lib/wine/wine64 --version 2>/dev/null)"
+  echo "machine.wine=$("$ZEL_WINE" --version 2>/dev/null)"
   echo "machine.date=$date"
   echo "machine.git=$(git -C "$root" rev-parse --short HEAD)$(git -C "$root" diff --quiet HEAD -- framework app res 2>/dev/null || echo ' (with uncommitted changes in framework/, app/ or res/)')"
   echo "system_dir=$WINEPREFIX/drive_c/windows/system32"
-} >>"$tmp/figures"
+} >>"$session_tmp/figures"
 
 mkdir -p "$(dirname "$out")"
-python3 "$root/bench/report.py" "$tmp/figures" >"$out"
+python3 "$root/bench/report.py" "$session_tmp/figures" >"$out"
 # The README shows the latest results of a full run into bench/results.
 if [ -z "${ZEL_BENCH_OUT:-}" ]; then
   python3 "$root/bench/report.py" --readme "$root/bench/README.md" "$out"

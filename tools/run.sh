@@ -11,27 +11,19 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
 "$root/tools/bootstrap.sh"
-
-# Same choice as tools/test.sh: 64-bit when this machine cannot run 32-bit code.
-if [ -z "${ZEL_TOOLCHAIN:-}" ]; then
-  if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-    ZEL_TOOLCHAIN=$root/cmake/mingw-i686.cmake
-  else
-    ZEL_TOOLCHAIN=$root/cmake/mingw-x86_64.cmake
-  fi
-fi
-dir=$root/build/release
-if [ -f "$dir/CMakeCache.txt" ] &&
-   ! grep -qxF "CMAKE_TOOLCHAIN_FILE:FILEPATH=$ZEL_TOOLCHAIN" "$dir/CMakeCache.txt"; then
-  rm -rf "$dir"
-fi
-cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ZEL_TOOLCHAIN" -DCMAKE_BUILD_TYPE=Release >/dev/null
+. "$root/tools/lib/arch.sh"
+. "$root/tools/lib/build-tree.sh"
+. "$root/tools/lib/session.sh"
+select_arch
+echo "run.sh: the $ZEL_ARCH build: $arch_reason"
+dir=$root/build/$ZEL_ARCH-release
+configure_tree "$dir" Release "$ZEL_ARCH"
 cmake --build "$dir" --target Zel
 exe=$dir/Zel.exe
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   # A real desktop with a window manager: no Wine virtual desktop, windows are managed.
-  export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$root/build/wineprefix-display}
+  export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$root/build/wineprefix-display-$ZEL_WINEARCH}
   "$root/tools/wine-prefix.sh" --no-desktop
   echo "run.sh: starting $exe on display $DISPLAY"
   exec "$root/tools/wine-run.sh" "$exe" "$@"
@@ -39,29 +31,16 @@ fi
 
 # No display: a private Xvfb with the tests' settings (virtual desktop), in its own prefix
 # so that a run never disturbs a test run.
-export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$root/build/wineprefix-run}
+export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$root/build/wineprefix-run-$ZEL_WINEARCH}
 export WINEPREFIX=$ZEL_WINEPREFIX
 "$root/tools/wine-prefix.sh"
 
-xvfb_pid="" zel_pid="" tmp=$(mktemp -d)
-teardown() {
-  set +e
-  if [ -n "$zel_pid" ]; then
-    wineserver -k 2>/dev/null
-    timeout 30 wineserver -w 2>/dev/null
-  fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$tmp"
-}
-trap teardown EXIT
-trap 'exit 130' INT TERM
-
-. "$root/tools/xvfb.sh"
-start_xvfb "$tmp/xvfb.log" || true
-[ -n "$xvfb_pid" ] || { echo "run.sh: Xvfb did not start" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
+begin_session run.sh
+start_display
 echo "run.sh: no X display reachable; started Xvfb on $DISPLAY (1024x768)"
 
-"$root/tools/wine-run.sh" "$exe" "$@" </dev/null >"$tmp/zel.log" 2>&1 &
+wine_started=1
+"$root/tools/wine-run.sh" "$exe" "$@" </dev/null >"$session_tmp/zel.log" 2>&1 &
 zel_pid=$!
 echo "run.sh: started $exe"
 
@@ -75,7 +54,7 @@ for _ in $(seq 600); do  # up to 2 min: Wine starts slowly on a loaded machine
 done
 if [ -z "$wid" ]; then
   echo "run.sh: no window titled \"Untitled - Zel\" appeared; Zel's output:" >&2
-  cat "$tmp/zel.log" >&2
+  cat "$session_tmp/zel.log" >&2
   exit 1
 fi
 sleep 1  # let it finish painting
