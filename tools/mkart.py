@@ -1,9 +1,14 @@
 #!/usr/bin/env python3
-"""Turns Zel's pictures, kept as text in res/art/, into the files windres embeds.
+"""Turns pictures kept as text into the files windres embeds.
 
     python3 tools/mkart.py <artdir> <outdir>
 
-writes <outdir>/toolbar.bmp, <outdir>/zel.ico and <outdir>/zeldoc.ico.
+For each picture file of <artdir> that it knows, writes into <outdir>:
+    toolbar.txt   toolbar.bmp, the toolbar's strip
+    zel.txt       zel.ico, the main icon
+    zeldoc.txt    zeldoc.ico, the document icon
+    cursors.txt   NAME.cur for each image, black and white, with its hot spot
+    marks.txt     NAME.bmp for each image, 16 colours
 
 Picture files
 -------------
@@ -16,6 +21,7 @@ A picture file holds one or more images. Blank lines and lines starting with
     C = I                   legend line: character C is 16-colour palette index I
     C = I #RRGGBB           ... and colour RRGGBB in the 256-colour and true-colour images
                             (a legend line may end with '; a comment')
+    hotspot X Y             (cursors) the pixel that points, from the top left
     pixels                  the next H lines are the rows, top row first,
                             each exactly W characters (use no spaces as pixels)
 
@@ -59,6 +65,7 @@ class Image:
         self.legend = dict(legend)
         self.rows = []
         self.where = where
+        self.hotspot = None
 
     def index(self, x, y):
         """16-colour index of pixel (x, y), y = 0 at the top; None if transparent."""
@@ -122,6 +129,12 @@ def read_pictures(path):
             image = Image(words[1], w, h, shared, where)
             images[words[1]] = image
             current = image.legend
+        elif words[0] == "hotspot":
+            if image is None or len(words) != 3 or not all(w.isdigit() for w in words[1:]):
+                raise ArtError(f"{where}: expected 'hotspot X Y' inside an image")
+            image.hotspot = (int(words[1]), int(words[2]))
+            if image.hotspot[0] >= image.width or image.hotspot[1] >= image.height:
+                raise ArtError(f"{where}: the hot spot lies outside image '{image.name}'")
         elif words == ["pixels"]:
             if image is None:
                 raise ArtError(f"{where}: 'pixels' outside an image")
@@ -294,6 +307,52 @@ def make_toolbar(artdir):
     return file_header + dib
 
 
+def cursor_file(image, path):
+    """A .cur file of one black-and-white image: where the AND mask is set the screen shows
+    through, elsewhere the colour bit gives black or white."""
+    if image.hotspot is None:
+        raise ArtError(f"{path}: cursor '{image.name}' has no hot spot")
+    w, h = image.width, image.height
+    for y in range(h):
+        for x in range(w):
+            if image.index(x, y) not in (None, 0, 15):
+                raise ArtError(f"{path}: cursor '{image.name}' may use only black, white and transparent")
+    colour = pack_rows(w, h, 1, lambda x, y: 1 if image.index(x, y) == 15 else 0)
+    mask = pack_rows(w, h, 1, lambda x, y: 1 if image.index(x, y) is None else 0)
+    blob = info_header(w, 2 * h, 1, 0) + palette_bytes([(0, 0, 0), (255, 255, 255)]) + colour + mask
+    header = struct.pack("<HHH", 0, 2, 1)
+    entry = struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, image.hotspot[0], image.hotspot[1],
+                        len(blob), len(header) + 16)
+    return header + entry + blob
+
+
+def bitmap_file(image, path):
+    """A 16-colour .bmp of one opaque image."""
+    w, h = image.width, image.height
+    for y in range(h):
+        for x in range(w):
+            if image.index(x, y) is None:
+                raise ArtError(f"{path}: picture '{image.name}' cannot be transparent")
+    bits = pack_rows(w, h, 4, image.index)
+    dib = info_header(w, h, 4, len(bits)) + palette_bytes(STANDARD16) + bits
+    return struct.pack("<2sIHHI", b"BM", 14 + len(dib), 0, 0, 14 + 40 + 64) + dib
+
+
+def one_file_per_image(artdir, name, extension, make):
+    path = os.path.join(artdir, name)
+    return {f"{img.name}.{extension}": make(img, path) for img in read_pictures(path).values()}
+
+
+# Picture file -> what it turns into.
+MAKERS = {
+    "toolbar.txt": lambda artdir: {"toolbar.bmp": make_toolbar(artdir)},
+    "zel.txt": lambda artdir: {"zel.ico": make_main_icon(artdir)},
+    "zeldoc.txt": lambda artdir: {"zeldoc.ico": make_document_icon(artdir)},
+    "cursors.txt": lambda artdir: one_file_per_image(artdir, "cursors.txt", "cur", cursor_file),
+    "marks.txt": lambda artdir: one_file_per_image(artdir, "marks.txt", "bmp", bitmap_file),
+}
+
+
 def write_if_changed(path, data):
     try:
         with open(path, "rb") as f:
@@ -316,11 +375,10 @@ def main(argv):
         return 2
     artdir, outdir = argv[1], argv[2]
     try:
-        outputs = {
-            "toolbar.bmp": make_toolbar(artdir),
-            "zel.ico": make_main_icon(artdir),
-            "zeldoc.ico": make_document_icon(artdir),
-        }
+        outputs = {}
+        for picture_file, make in MAKERS.items():
+            if os.path.exists(os.path.join(artdir, picture_file)):
+                outputs.update(make(artdir))
     except (ArtError, OSError) as e:
         print(f"mkart: {e}", file=sys.stderr)
         return 1

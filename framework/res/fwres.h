@@ -110,11 +110,37 @@
 #define AFX_IDD_EMPTYDIALOG 30734
 #define AFX_IDR_PREVIEW_ACCEL 30997
 
+// Cursors
+#define AFX_IDC_CONTEXTHELP 30977
+#define AFX_IDC_MAGNIFY 30978
+// Panning with the wheel button: moving in one of eight directions, ...
+#define AFX_IDC_PAN_N 30998
+#define AFX_IDC_PAN_NE 30999
+#define AFX_IDC_PAN_E 31000
+#define AFX_IDC_PAN_SE 31001
+#define AFX_IDC_PAN_S 31002
+#define AFX_IDC_PAN_SW 31003
+#define AFX_IDC_PAN_W 31004
+#define AFX_IDC_PAN_NW 31005
+// ... at rest, for a window that pans both ways, only horizontally or only vertically, ...
+#define AFX_IDC_PAN_BOTH 31006
+#define AFX_IDC_PAN_HORZ 31007
+#define AFX_IDC_PAN_VERT 31008
+// ... and the mark left where panning started, in the same three kinds.
+#define AFX_IDC_PAN_ORIGIN_BOTH 31009
+#define AFX_IDC_PAN_ORIGIN_HORZ 31010
+#define AFX_IDC_PAN_ORIGIN_VERT 31011
+
+// Bitmaps: a check mark and a radio dot the size of a menu's check box
+#define AFX_IDB_CHECK 30994
+#define AFX_IDB_RADIO 30996
+
 // Controls of the framework's dialogs
 #define AFX_IDC_PRINT_DOCNAME 0xE400
 #define AFX_IDC_PRINT_PRINTERNAME 0xE401
 #define AFX_IDC_PRINT_PORTNAME 0xE402
 #define AFX_IDC_PRINT_PAGENUM 0xE403
+#define AFX_IDC_NEWTYPE_LIST 0xE404
 #define AFX_ID_PREVIEW_CLOSE 0xE300
 #define AFX_ID_PREVIEW_NUMPAGE 0xE301
 #define AFX_ID_PREVIEW_NEXT 0xE302

@@ -29,7 +29,16 @@ std::vector<Resource> french_resources() {
         {"dialog", RT_DIALOG, 100},
         {"dialog", RT_DIALOG, 130},
         {"version", RT_VERSION, 1},
+        // The framework's own, English in their texts but tagged like the rest.
+        {"dialog", RT_DIALOG, 30721},
+        {"dialog", RT_DIALOG, 30734},
+        {"bitmap", RT_BITMAP, 30994},
+        {"bitmap", RT_BITMAP, 30996},
+        {"cursor group", RT_GROUP_CURSOR, 30977},
+        {"cursor group", RT_GROUP_CURSOR, 30978},
     };
+    for (WORD pan = 30998; pan <= 31011; ++pan)
+        list.push_back({"cursor group", RT_GROUP_CURSOR, pan});
     for (WORD icon = 1; icon <= 11; ++icon)
         list.push_back({"icon", RT_ICON, icon});
     // String-table blocks hold sixteen strings each: string n is in block n / 16 + 1.
