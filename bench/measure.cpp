@@ -1,8 +1,9 @@
-// The measuring side of the benchmark: starts Zel, the bare program and a peer, and measures
+// The measuring side of the benchmark: starts Zel, its floor (the same first screen written by
+// hand), the bare program and a peer, and measures
 // them from outside, as a user's machine would see them. Prints one "key=value" line per
 // figure; bench/run.sh turns them into the results table.
 //
-// Usage: measure.exe --zel EXE --bare EXE --notepad EXE --empty FILE --big FILE
+// Usage: measure.exe --zel EXE --floor EXE --bare EXE --notepad EXE --empty FILE --big FILE
 //                    [--runs N] [--idle-seconds S] [--commands N]
 //                    [--bare-imports EXE] [--bare-manifest EXE]   (variants of the bare program)
 //                    [--zel-lazy EXE]   (the bench build of Zel that imports no shell32)
@@ -465,6 +466,7 @@ HWND FindChildById(HWND parent, int id) {
 
 struct Options {
     std::wstring zel, bare, notepad, emptyFile, bigFile;
+    std::wstring floor;                              // Zel's first screen by hand
     std::wstring bareImports, bareManifest, zelLazy; // optional
     int runs = 21;
     int idleSeconds = 10;
@@ -479,8 +481,9 @@ struct Candidate {
 
 void MeasureStartup(const Options& o) {
     const std::vector<Candidate> candidates = {
-        {"startup.bare", o.bare, L"", L"Bare"},
+        {"startup.floor", o.floor, L"", L"Untitled - Zel"},
         {"startup.zel", o.zel, L"", L"Untitled - Zel"},
+        {"startup.bare", o.bare, L"", L"Bare"},
         {"startup.notepad", o.notepad, L"", L"Notepad"},
         {"startup.zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
         // What Zel's start-up does that the bare program does not, one step at a time.
@@ -497,7 +500,7 @@ void MeasureStartup(const Options& o) {
     };
     std::vector<std::vector<double>> times(candidates.size()), cpu(candidates.size());
     std::vector<int> failures(candidates.size());
-    std::vector<double> pairedRatios; // Zel / bare within one round: the load of the moment cancels
+    std::vector<double> pairedRatios; // Zel / floor within one round: the load of the moment cancels
     // One unmeasured round warms the file cache; then the programs take turns, so that a
     // slow moment of the machine hits them all alike.
     for (int round = -1; round < o.runs; ++round) {
@@ -519,7 +522,7 @@ void MeasureStartup(const Options& o) {
                 ++failures[i];
             }
         }
-        // Candidates 0 and 1 are the bare program and Zel.
+        // Candidates 0 and 1 are the floor and Zel.
         if (round >= 0 && times[0].size() == static_cast<size_t>(round + 1) &&
             times[1].size() == static_cast<size_t>(round + 1))
             pairedRatios.push_back(times[1].back() / times[0].back());
@@ -537,8 +540,9 @@ void MeasureStartup(const Options& o) {
 
 void MeasureIdleAndMemory(const Options& o) {
     const std::vector<Candidate> candidates = {
-        {"bare", o.bare, L"", L"Bare"},
+        {"floor", o.floor, L"", L"Untitled - Zel"},
         {"zel", o.zel, L"", L"Untitled - Zel"},
+        {"bare", o.bare, L"", L"Bare"},
         {"notepad", o.notepad, L"", L"Notepad"},
         {"zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
         {"bare_init", o.bare, L"/comctl /ole", L"Bare"},
@@ -681,6 +685,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
             o.zel = value;
         else if (name == L"--bare")
             o.bare = value;
+        else if (name == L"--floor")
+            o.floor = value;
         else if (name == L"--bare-imports")
             o.bareImports = value;
         else if (name == L"--zel-lazy")
@@ -702,8 +708,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
         else
             return false;
     }
-    return !o.zel.empty() && !o.bare.empty() && !o.notepad.empty() && !o.emptyFile.empty() && !o.bigFile.empty() &&
-           o.runs > 0 && o.idleSeconds > 0 && o.commands > 0;
+    return !o.zel.empty() && !o.floor.empty() && !o.bare.empty() && !o.notepad.empty() && !o.emptyFile.empty() &&
+           !o.bigFile.empty() && o.runs > 0 && o.idleSeconds > 0 && o.commands > 0;
 }
 
 } // namespace
@@ -711,7 +717,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
 int wmain(int argc, wchar_t** argv) {
     Options o;
     if (!ParseOptions(argc, argv, o)) {
-        std::fprintf(stderr, "usage: measure.exe --zel EXE --bare EXE --notepad EXE --empty FILE --big FILE"
+        std::fprintf(stderr, "usage: measure.exe --zel EXE --floor EXE --bare EXE --notepad EXE --empty FILE --big FILE"
                              " [--runs N] [--idle-seconds S] [--commands N]\n");
         return 2;
     }

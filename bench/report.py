@@ -53,10 +53,11 @@ def main():
     w("")
 
     # --- Goals first: the figures that matter, as ratios measured in this same run.
-    su_zel, su_bare = num("startup.zel.median_ms"), num("startup.bare.median_ms")
-    su_ratio = ratio(su_zel, su_bare)
+    su_zel, su_floor = num("startup.zel.median_ms"), num("startup.floor.median_ms")
+    su_bare = num("startup.bare.median_ms")
+    su_ratio = ratio(su_zel, su_floor)
     idle_zel = num("idle.zel.cpu_ms_per_s")
-    ws_ratio = ratio(num("memory.zel.working_set_kib"), num("memory.bare.working_set_kib"))
+    ws_ratio = ratio(num("memory.zel.working_set_kib"), num("memory.floor.working_set_kib"))
     size32, size64 = num("size.zel_i686"), num("size.zel_x86_64")
     system_dir = fig.get("system_dir", "")
     present = {n.lower() for n in os.listdir(system_dir)} if os.path.isdir(system_dir) else set()
@@ -80,17 +81,17 @@ def main():
     w("")
     w("| Goal | Measured | Result |")
     w("|---|---|---|")
-    w(f"| Start-up median within 1.2x the bare program's | {su_zel:.1f} ms / {su_bare:.1f} ms = "
-      f"**{su_ratio:.2f}x** (round by round: {num('startup.paired_ratio.median'):.2f}x; CPU to ready: "
-      f"{ratio(num('startup.zel.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x). Bench build without "
-      f"shell32: {ratio(num('startup.zel_lazy.median_ms'), su_bare):.2f}x, CPU "
-      f"{ratio(num('startup.zel_lazy.cpu.mean_ms'), num('startup.bare.cpu.mean_ms')):.2f}x | {verdict(su_ratio <= 1.2)} |")
+    w(f"| Start-up median within 1.05x the floor's (Zel's first screen written by hand) | {su_zel:.1f} ms / "
+      f"{su_floor:.1f} ms = **{su_ratio:.2f}x** (round by round: {num('startup.paired_ratio.median'):.2f}x; "
+      f"CPU to ready: {ratio(num('startup.zel.cpu.mean_ms'), num('startup.floor.cpu.mean_ms')):.2f}x; "
+      f"{num('startup.zel.runs'):.0f} rounds). For scale: {ratio(su_zel, su_bare):.2f}x the bare window | "
+      f"{verdict(su_ratio <= 1.05)} |")
     w(f"| Idle CPU within 1 ms per second | **{idle_zel:.3f} ms/s** over {num('idle.zel.seconds'):.1f} s | "
       f"{verdict(0 <= idle_zel <= 1.0)} |")
-    w(f"| Working set within 1.5x the bare program's | {num('memory.zel.working_set_kib'):.0f} KiB / "
-      f"{num('memory.bare.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x**. Bench build without shell32: "
-      f"{ratio(num('memory.zel_lazy.working_set_kib'), num('memory.bare.working_set_kib')):.2f}x "
-      f"| {verdict(ws_ratio <= 1.5)} |")
+    w(f"| Working set within 1.05x the floor's | {num('memory.zel.working_set_kib'):.0f} KiB / "
+      f"{num('memory.floor.working_set_kib'):.0f} KiB = **{ws_ratio:.2f}x**. For scale: "
+      f"{ratio(num('memory.zel.working_set_kib'), num('memory.bare.working_set_kib')):.2f}x the bare window "
+      f"| {verdict(ws_ratio <= 1.05)} |")
     w(f"| Release Zel.exe under 1 MB (1,048,576 bytes), only system DLLs | i686 {size32:,.0f} B, "
       f"x86_64 {size64:,.0f} B; DLLs outside the system folder: {', '.join(foreign) or 'none'} | "
       f"{verdict(0 < size32 < 1048576 and 0 < size64 < 1048576 and not foreign)} |")
@@ -108,10 +109,11 @@ def main():
       f"visible; then closed with WM_CLOSE. {num('startup.zel.runs'):.0f} measured runs each (after one "
       "unmeasured round), the programs taking turns.")
     w("")
-    w("| Program | Median ms | Min ms | Max ms | Median / bare | CPU ms to ready (mean) | CPU / bare | Failed runs |")
+    w("| Program | Median ms | Min ms | Max ms | Median / floor | CPU ms to ready (mean) | CPU / floor | Failed runs |")
     w("|---|---:|---:|---:|---:|---:|---:|---:|")
-    bare_cpu = num("startup.bare.cpu.mean_ms")
-    rows = [("bare program (bench/bare.cpp)", "startup.bare"), (f"**Zel.exe** ({arch} Release)", "startup.zel"),
+    floor_cpu = num("startup.floor.cpu.mean_ms")
+    rows = [("floor: Zel's first screen by hand (bench/floor.cpp)", "startup.floor"),
+            (f"**Zel.exe** ({arch} Release)", "startup.zel"), ("bare window (bench/bare.cpp)", "startup.bare"),
             ("Wine notepad (peer)", "startup.notepad"),
             ("Zel.exe without shell32 (bench build)", "startup.zel_lazy"),
             ("bare + InitCommonControlsEx", "startup.bare_comctl"), ("bare + OleInitialize", "startup.bare_ole"),
@@ -126,10 +128,10 @@ def main():
         if key + ".runs" not in fig:
             continue
         w(f"| {label} | {ms(key + '.median_ms')} | {ms(key + '.min_ms')} | {ms(key + '.max_ms')} | "
-          f"{ratio(num(key + '.median_ms'), su_bare):.2f}x | {num(key + '.cpu.mean_ms'):.0f} | "
-          f"{ratio(num(key + '.cpu.mean_ms'), bare_cpu):.2f}x | {num(key + '.failures'):.0f} |")
+          f"{ratio(num(key + '.median_ms'), su_floor):.2f}x | {num(key + '.cpu.mean_ms'):.0f} | "
+          f"{ratio(num(key + '.cpu.mean_ms'), floor_cpu):.2f}x | {num(key + '.failures'):.0f} |")
     w("")
-    w(f"Zel / bare taken round by round (both started within the same second): median "
+    w(f"Zel / floor taken round by round (both started within the same second): median "
       f"**{num('startup.paired_ratio.median'):.2f}x**, min {num('startup.paired_ratio.min'):.2f}x, "
       f"max {num('startup.paired_ratio.max'):.2f}x. CPU ms to ready is the CPU time of the process's "
       "threads when it is ready (GetThreadTimes; Linux counts it in 10 ms ticks, hence the mean): it grows "
@@ -174,10 +176,10 @@ def main():
       "at 0 and fills PagefileUsage, which Windows sets to the same commit charge: that is shown as private "
       "bytes.")
     w("")
-    w("| Program | Working set KiB | Peak working set KiB | Private bytes KiB | Working set / bare |")
+    w("| Program | Working set KiB | Peak working set KiB | Private bytes KiB | Working set / floor |")
     w("|---|---:|---:|---:|---:|")
-    bare_ws = num("memory.bare.working_set_kib")
-    for label, key in (("bare program", "memory.bare"), ("**Zel.exe**", "memory.zel"), ("Wine notepad", "memory.notepad"),
+    floor_ws = num("memory.floor.working_set_kib")
+    for label, key in (("floor", "memory.floor"), ("**Zel.exe**", "memory.zel"), ("bare window", "memory.bare"), ("Wine notepad", "memory.notepad"),
                        ("Zel.exe without shell32 (bench build)", "memory.zel_lazy"),
                        ("bare + InitCommonControlsEx + OleInitialize", "memory.bare_init"),
                        ("bare + Zel's DLL imports + both calls", "memory.bare_imports_init"),
@@ -188,7 +190,7 @@ def main():
         if key + ".working_set_kib" not in fig:
             continue
         w(f"| {label} | {num(key + '.working_set_kib'):.0f} | {num(key + '.peak_working_set_kib'):.0f} | "
-          f"{num(key + '.private_kib'):.0f} | {ratio(num(key + '.working_set_kib'), bare_ws):.2f}x |")
+          f"{num(key + '.private_kib'):.0f} | {ratio(num(key + '.working_set_kib'), floor_ws):.2f}x |")
     w("")
     w("| File | Bytes | DLLs imported |")
     w("|---|---:|---|")

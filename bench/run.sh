@@ -69,7 +69,7 @@ start_wine_keeper
 
 echo "bench: measuring ($runs start-ups each, $idle s idle, $commands commands); takes a few minutes" >&2
 "$root/tools/wine-run.sh" "$tools/measure.exe" \
-  --zel "$(winpath "$zel")" --bare "$(winpath "$tools/bare.exe")" --zel-lazy "$(winpath "$zel_lazy")" \
+  --zel "$(winpath "$zel")" --floor "$(winpath "$tools/floor.exe")" --bare "$(winpath "$tools/bare.exe")" --zel-lazy "$(winpath "$zel_lazy")" \
   --bare-imports "$(winpath "$tools/bare-imports.exe")" --bare-manifest "$(winpath "$tools/bare-manifest.exe")" \
   --notepad 'C:\windows\system32\notepad.exe' \
   --empty "$(winpath "$files/zelbench-empty.bin")" --big "$(winpath "$files/zelbench-1gib.bin")" \
@@ -93,6 +93,7 @@ pe_arch() {
   echo "size.zel_i686=$(stat -c %s "$zel32")"
   echo "size.zel_x86_64=$(stat -c %s "$zel64")"
   echo "size.bare=$(stat -c %s "$tools/bare.exe")"
+  echo "size.floor=$(stat -c %s "$tools/floor.exe")"
   echo "imports.zel_i686=$(imports i686-w64-mingw32-objdump "$zel32")"
   echo "imports.zel_x86_64=$(imports x86_64-w64-mingw32-objdump "$zel64")"
   echo "imports.zel_lazy=$(imports x86_64-w64-mingw32-objdump "$zel_lazy")"
