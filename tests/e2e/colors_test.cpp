@@ -8,7 +8,7 @@
 #include "driver.h"
 #include "xinput.h"
 
-using namespace zel::e2e;
+using namespace zeltest;
 
 namespace {
 struct Picture {
