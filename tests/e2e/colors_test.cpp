@@ -2,13 +2,16 @@
 // the program runs, the toolbar's background takes the new colour and no other pixel changes.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "driver.h"
 #include "xinput.h"
 
-using namespace zel::e2e;
+using namespace zeltest;
 
 namespace {
 struct Picture {
@@ -46,20 +49,107 @@ std::optional<Picture> capture(const RECT& r) {
     return picture;
 }
 
-// Puts the button-face colour back however the test ends.
+// Sets the button-face colour from a helper process (zel_set_syscolor, beside this program), and
+// puts the old one back however the test ends.
 class FaceColourChange {
 public:
-    explicit FaceColourChange(COLORREF colour) : m_old(GetSysColor(COLOR_BTNFACE)) { set(colour); }
+    explicit FaceColourChange(COLORREF colour) : m_old(GetSysColor(COLOR_BTNFACE)) { m_set = set(colour); }
     ~FaceColourChange() { set(m_old); }
     FaceColourChange(const FaceColourChange&) = delete;
     FaceColourChange& operator=(const FaceColourChange&) = delete;
+    bool made() const { return m_set; }
 
 private:
-    static void set(COLORREF colour) {
-        const INT element = COLOR_BTNFACE;
-        SetSysColors(1, &element, &colour);
+    static bool set(COLORREF colour) {
+        wchar_t self[MAX_PATH] = L"";
+        GetModuleFileNameW(nullptr, self, MAX_PATH);
+        std::wstring helper = self;
+        helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"zel_set_syscolor.exe";
+        wchar_t arguments[32];
+        swprintf(arguments, 32, L" %d %06lx", COLOR_BTNFACE, static_cast<unsigned long>(colour));
+        std::wstring line = L"\"" + helper + L"\"" + arguments;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessW(helper.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process))
+            return false;
+        WaitForSingleObject(process.hProcess, 30000);
+        DWORD code = 1;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return code == 0;
     }
     COLORREF m_old;
+    bool m_set = false;
+};
+
+// A hidden window of the test's own, on a thread with its own message loop: what it reads of the
+// button-face colour when told of a change is what any program here can know of a colour set by
+// another process.
+class ColourWitness {
+public:
+    ColourWitness() : m_thread([this] { run(); }) {
+        waitUntil([this] { return m_ready.load(); }, 10s);
+    }
+    ~ColourWitness() {
+        if (HWND window = m_window.load())
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        m_thread.join();
+    }
+    ColourWitness(const ColourWitness&) = delete;
+    ColourWitness& operator=(const ColourWitness&) = delete;
+    bool ready() const { return m_window.load() != nullptr; }
+    // Whether the window was told of a change and then read this colour.
+    bool saw(COLORREF face) const { return m_told.load() && m_face.load() == face; }
+    std::string said() const {
+        char text[64];
+        snprintf(text, sizeof text, "told of a change: %s, read %06lx", m_told.load() ? "yes" : "no",
+                 static_cast<unsigned long>(m_face.load()));
+        return text;
+    }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<ColourWitness*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        switch (message) {
+        case WM_SYSCOLORCHANGE:
+            if (self) {
+                self->m_face = GetSysColor(COLOR_BTNFACE);
+                self->m_told = true;
+            }
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+        }
+    }
+    void run() {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = procedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"ZelTestColourWitness";
+        RegisterClassW(&windowClass);
+        HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                      windowClass.hInstance, nullptr);
+        if (window) {
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            m_window = window;
+        }
+        m_ready = true;
+        if (!window)
+            return;
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+            DispatchMessageW(&msg);
+    }
+    std::atomic<HWND> m_window{nullptr};
+    std::atomic<bool> m_ready{false}, m_told{false};
+    std::atomic<COLORREF> m_face{CLR_INVALID};
+    std::thread m_thread;
 };
 } // namespace
 
@@ -87,7 +177,18 @@ TEST(Colors, ToolbarBackgroundFollowsTheButtonFaceColourAndThePicturesKeepTheirs
     ASSERT_GT(facePixels, before->pixels.size() / 2) << "the toolbar is mostly button face";
 
     const COLORREF newFace = RGB(0x40, 0x90, 0xD0);
+    ColourWitness witness;
+    ASSERT_TRUE(witness.ready());
     FaceColourChange change(newFace);
+    ASSERT_TRUE(change.made());
+    if (!waitUntil([&] { return witness.saw(newFace); }, 5s)) {
+        // Measured under Wine 8: each process keeps its own copy of the system colours, so a
+        // colour set by another process never reaches its GetSysColor, WM_SYSCOLORCHANGE or not.
+        zel.close();
+        zel.waitExit();
+        GTEST_SKIP() << "a colour set by another process never reaches a window of this test (" << witness.said()
+                     << "): this display keeps system colours per process";
+    }
     std::optional<Picture> after;
     // The program repaints once it has heard of the change.
     waitUntil(
@@ -99,13 +200,6 @@ TEST(Colors, ToolbarBackgroundFollowsTheButtonFaceColourAndThePicturesKeepTheirs
     ASSERT_TRUE(after);
     ASSERT_EQ(after->width, before->width);
     ASSERT_EQ(after->height, before->height);
-    if (after->pixels == before->pixels) {
-        // Measured under Wine 8: a colour set by another process never reaches the program's
-        // GetSysColor (each process keeps its own copy), even with WM_SYSCOLORCHANGE delivered.
-        zel.close();
-        zel.waitExit();
-        GTEST_SKIP() << "the program never saw the new button-face colour: system colours are per process here";
-    }
     int wrong = 0;
     for (int y = 0; y < before->height; ++y)
         for (int x = 0; x < before->width; ++x) {

@@ -4,11 +4,10 @@
 
 #include "driver.h"
 
-using namespace zel::e2e;
+using namespace zeltest;
 
 namespace {
-const std::wstring kCompany = L"Software\\Applications locales générées par AppWizard";
-const std::wstring kRecent = std::wstring(reg::kZelKey) + L"\\Recent File List";
+const std::wstring kRecent = kAppKey + L"\\Recent File List";
 } // namespace
 
 TEST(CommandLine, PlainStartLeavesAnEmptySettingsSectionAndNoRecentList) {
@@ -17,8 +16,8 @@ TEST(CommandLine, PlainStartLeavesAnEmptySettingsSectionAndNoRecentList) {
     ASSERT_NE(zel.waitMainWindow(L"Untitled - Zel"), nullptr);
     zel.close();
     EXPECT_EQ(zel.waitExit(), 0u);
-    EXPECT_TRUE(reg::keyExists(std::wstring(reg::kZelKey) + L"\\Settings"));
-    EXPECT_FALSE(reg::valueExists(std::wstring(reg::kZelKey) + L"\\Settings", L"PreviewPages"));
+    EXPECT_TRUE(reg::keyExists(kAppKey + L"\\Settings"));
+    EXPECT_FALSE(reg::valueExists(kAppKey + L"\\Settings", L"PreviewPages"));
     EXPECT_FALSE(reg::keyExists(kRecent));
 }
 
@@ -71,7 +70,7 @@ TEST(CommandLine, RegisterEndsWithoutWindowAndWithoutSavingSettings) {
 }
 
 TEST(CommandLine, UnregisterInAnyCaseRemovesOnlyTheProgramsKey) {
-    const std::wstring other = kCompany + L"\\Autre programme";
+    const std::wstring other = kCompanyKey + L"\\Autre programme";
     for (const wchar_t* args : {L"/Unregister", L"-uNrEgIsTeR", L"/unregserver"}) {
         SCOPED_TRACE(std::string(args, args + wcslen(args)));
         ASSERT_TRUE(reg::writeString(kRecent, L"File1", L"C:\\a.zel"));
@@ -92,7 +91,7 @@ TEST(CommandLine, UnregisterInAnyCaseRemovesOnlyTheProgramsKey) {
     ZelProcess zel(L"/Unregister /Embedding"); // started by OLE: no message
     EXPECT_TRUE(zel.endsWithoutShowingAWindow()) << "the run ends by itself, never showing a window";
     EXPECT_TRUE(zel.dialogs().empty());
-    EXPECT_FALSE(reg::keyExists(kCompany));
+    EXPECT_FALSE(reg::keyExists(kCompanyKey));
 }
 
 TEST(CommandLine, DdeStartEndsQuietlyWithoutWindow) {

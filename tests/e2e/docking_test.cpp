@@ -6,29 +6,15 @@
 #include <set>
 
 #include "driver.h"
+#include "story.h"
 #include "xinput.h"
 
-using namespace zel::e2e;
+using namespace zeltest;
+using namespace zeltest::story;
 
 namespace {
-constexpr int kViewId = 0xE900;
 constexpr int kDockTop = 0xE81B, kDockLeft = 0xE81C, kDockRight = 0xE81D, kDockBottom = 0xE81E;
 constexpr WORD kViewToolbar = 0xE800, kViewStatusBar = 0xE801; // the View menu's commands
-
-RECT windowRect(HWND hwnd) {
-    RECT r{};
-    GetWindowRect(hwnd, &r);
-    return r;
-}
-
-RECT clientOnScreen(HWND hwnd) {
-    RECT r{};
-    GetClientRect(hwnd, &r);
-    MapWindowPoints(hwnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
-POINT centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
 class Docking : public ::testing::Test {
 protected:
@@ -51,29 +37,8 @@ protected:
     }
     int dockedOn() const { return toolFrame() ? 0 : GetDlgCtrlID(GetParent(toolbar)); }
 
-    // The toolbar's items on the screen, read through the program's memory.
-    std::vector<RECT> itemRects() const {
-        std::vector<RECT> rects;
-        DWORD_PTR count = 0;
-        if (!SendMessageTimeoutW(toolbar, TB_BUTTONCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count))
-            return rects;
-        void* remote = VirtualAllocEx(zel.handle(), nullptr, sizeof(RECT), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        if (!remote)
-            return rects;
-        for (DWORD_PTR i = 0; i < count; ++i) {
-            DWORD_PTR ok = 0;
-            RECT r{};
-            SIZE_T got = 0;
-            if (SendMessageTimeoutW(toolbar, TB_GETITEMRECT, i, reinterpret_cast<LPARAM>(remote), SMTO_ABORTIFHUNG,
-                                    5000, &ok) &&
-                ok && ReadProcessMemory(zel.handle(), remote, &r, sizeof r, &got)) {
-                MapWindowPoints(toolbar, nullptr, reinterpret_cast<POINT*>(&r), 2);
-                rects.push_back(r);
-            }
-        }
-        VirtualFreeEx(zel.handle(), remote, 0, MEM_RELEASE);
-        return rects;
-    }
+    // The toolbar's items on the screen, docked or floating.
+    std::vector<RECT> itemRects() const { return toolbarItemRects(zel, toolbar); }
     // Rows of buttons (separators left out), by their top edges.
     size_t buttonRows() const {
         std::set<LONG> rows;
@@ -147,13 +112,6 @@ protected:
 
     void dragToolbarTo(POINT to) { ASSERT_TRUE(dragMouse(grip(), to)); }
 
-    void saveDocImage(const char* name, const RECT& r) const {
-        std::string folder = docImagesFolder();
-        if (!folder.empty()) {
-            EXPECT_TRUE(captureScreen(r, folder + "/" + name));
-        }
-    }
-
     ZelProcess zel;
     HWND toolbar = nullptr;
 };
@@ -186,8 +144,9 @@ TEST_F(Docking, GripDragDocksTheToolbarOnEachEdgeThenBackAtTheTop) {
         // Vertically docked, every button has a row of its own; horizontally, they share one.
         EXPECT_EQ(buttonRows(), step.vertical ? 8u : 1u);
         expectViewFillsTheRest();
-        if (step.dockBar == kDockLeft)
-            saveDocImage("toolbar-left.png", windowRect(main()));
+        if (step.dockBar == kDockLeft) {
+            EXPECT_TRUE(saveDocImage("toolbar-left.png", windowRect(main())));
+        }
     }
 }
 
@@ -233,7 +192,7 @@ TEST_F(Docking, FloatingToolbarReshapesIntoRowsAndDocksBack) {
         EXPECT_LE(item.bottom, inside.bottom);
     }
     expectViewFillsTheRest();
-    saveDocImage("toolbar-floating.png", windowRect(main()));
+    EXPECT_TRUE(saveDocImage("toolbar-floating.png", windowRect(main())));
 
     // Dragged by its caption to the top edge, it docks there in one row.
     RECT caption = windowRect(frame);

@@ -1,9 +1,11 @@
 #include "driver.h"
 
+#include "support/each_window.h"
+
 #include <stdexcept>
 #include <thread>
 
-namespace zel::e2e {
+namespace zeltest {
 namespace {
 
 // How long one read of a control may wait for the target's thread.
@@ -107,23 +109,8 @@ bool sendWithTimeout(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, DWORD_PTR* resul
 }
 
 HWND findDescendant(HWND parent, int id, const wchar_t* cls) {
-    struct Search {
-        int id;
-        const wchar_t* cls;
-        HWND found;
-    } search{id, cls, nullptr};
-    EnumChildWindows(
-        parent,
-        [](HWND child, LPARAM lp) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lp);
-            if (GetDlgCtrlID(child) == s->id && (!s->cls || className(child) == s->cls)) {
-                s->found = child;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return findWindowWhere(parent,
+                           [&](HWND child) { return GetDlgCtrlID(child) == id && (!cls || className(child) == cls); });
 }
 
 bool removeTree(const std::wstring& dir) {
@@ -264,21 +251,15 @@ void ZelProcess::kill() {
 }
 
 std::vector<HWND> ZelProcess::topLevelWindows() const {
-    struct Collect {
-        DWORD pid;
-        std::vector<HWND> windows;
-    } collect{pid_, {}};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lp) -> BOOL {
-            auto* c = reinterpret_cast<Collect*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(hwnd, &owner);
-            if (owner == c->pid)
-                c->windows.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&collect));
-    return collect.windows;
+    std::vector<HWND> windows;
+    forEachWindow(nullptr, [&](HWND hwnd) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner == pid_)
+            windows.push_back(hwnd);
+        return true;
+    });
+    return windows;
 }
 
 HWND ZelProcess::waitMainWindow(const std::wstring& title, Timeout timeout) {
@@ -439,8 +420,6 @@ std::optional<DWORD> ZelProcess::waitExit(Timeout timeout) const {
 
 namespace reg {
 
-const wchar_t* const kZelKey = L"Software\\Applications locales générées par AppWizard\\Zel";
-
 bool deleteTree(const std::wstring& subkey) {
     LSTATUS st = RegDeleteTreeW(HKEY_CURRENT_USER, subkey.c_str());
     return (st == ERROR_SUCCESS || st == ERROR_FILE_NOT_FOUND) && !keyExists(subkey);
@@ -542,4 +521,4 @@ std::optional<std::string> readFileBytes(const std::wstring& path) {
 
 bool fileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-} // namespace zel::e2e
+} // namespace zeltest

@@ -26,7 +26,9 @@
 #include <string>
 #include <vector>
 
-namespace zel::e2e {
+#include "support/zel_registry.h"
+
+namespace zeltest {
 
 using namespace std::chrono_literals;
 using Timeout = std::chrono::milliseconds;
@@ -134,9 +136,8 @@ bool waitUntil(const std::function<bool()>& done, Timeout timeout = kDefaultTime
 
 // The program's settings in HKCU. Paths are relative to HKEY_CURRENT_USER.
 namespace reg {
-extern const wchar_t* const kZelKey;                   // Software\Applications locales générées par AppWizard\Zel
-bool deleteTree(const std::wstring& subkey = kZelKey); // true if gone afterwards
-bool keyExists(const std::wstring& subkey = kZelKey);
+bool deleteTree(const std::wstring& subkey = kAppKey); // true if gone afterwards
+bool keyExists(const std::wstring& subkey = kAppKey);
 bool valueExists(const std::wstring& subkey, const std::wstring& name);
 std::optional<std::wstring> readString(const std::wstring& subkey, const std::wstring& name);
 std::optional<DWORD> readDword(const std::wstring& subkey, const std::wstring& name);
@@ -163,4 +164,4 @@ bool writeFileBytes(const std::wstring& path, const std::string& bytes);
 std::optional<std::string> readFileBytes(const std::wstring& path);
 bool fileExists(const std::wstring& path);
 
-} // namespace zel::e2e
+} // namespace zeltest

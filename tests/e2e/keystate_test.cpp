@@ -5,7 +5,7 @@
 #include "driver.h"
 #include "xinput.h"
 
-using namespace zel::e2e;
+using namespace zeltest;
 
 namespace {
 // Width of a status-bar pane, read through the program's memory.

@@ -6,26 +6,12 @@
 #include "driver.h"
 #include "xinput.h"
 #include "../../framework/res/fwres.h"
-#include "../printer/test_printer.h"
+#include "printer/test_printer.h"
 
-#include <fstream>
-
-using namespace zel::e2e;
-namespace printer = zeltest::printer;
+using namespace zeltest;
+using printer::PagesIn;
 
 namespace {
-
-// Pages in a PostScript file, or -1 when no file was written.
-int PagesIn(const std::wstring& path) {
-    std::ifstream file(path.c_str(), std::ios::binary);
-    if (!file)
-        return -1;
-    int pages = 0;
-    for (std::string line; std::getline(file, line);)
-        if (line.rfind("%%Page:", 0) == 0)
-            ++pages;
-    return pages;
-}
 
 // Runs the printer helper in this prefix: "install" or "remove".
 bool RunPrinterSetup(const wchar_t* action) {
@@ -157,7 +143,7 @@ TEST_F(Preview, TheTwoPageChoiceIsStoredAtExitAndUsedAtTheNextStart) {
         zel.close();
         EXPECT_EQ(zel.waitExit(), 0u);
     }
-    EXPECT_EQ(reg::readDword(std::wstring(reg::kZelKey) + L"\\Settings", L"PreviewPages"), 2u);
+    EXPECT_EQ(reg::readDword(kAppKey + L"\\Settings", L"PreviewPages"), 2u);
 
     ZelProcess again;
     ASSERT_TRUE(Open(again));

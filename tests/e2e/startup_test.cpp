@@ -3,7 +3,7 @@
 
 #include "driver.h"
 
-using namespace zel::e2e;
+using namespace zeltest;
 
 TEST(Startup, OpensUntitledDocumentReadyAndExitsCleanlyOnClose) {
     ASSERT_TRUE(reg::deleteTree()); // first start: no settings

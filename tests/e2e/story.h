@@ -10,9 +10,10 @@
 #include <vector>
 
 #include "driver.h"
+#include "support/each_window.h"
 #include "xinput.h"
 
-namespace zel::e2e::story {
+namespace zeltest::story {
 
 inline constexpr int kViewId = 0xE900;
 
@@ -71,21 +72,15 @@ inline bool waitFocusIn(const ZelProcess& zel, HWND window, Timeout timeout = kD
 
 // The visible drop-down menu windows of the process (class #32768), topmost first.
 inline std::vector<HWND> dropDowns(const ZelProcess& zel) {
-    struct Search {
-        DWORD pid;
-        std::vector<HWND> found;
-    } search{zel.pid(), {}};
-    EnumWindows(
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(hwnd, &pid);
-            if (pid == s->pid && IsWindowVisible(hwnd) && className(hwnd) == L"#32768")
-                s->found.push_back(hwnd);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> found;
+    forEachWindow(nullptr, [&](HWND hwnd) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        if (pid == zel.pid() && IsWindowVisible(hwnd) && className(hwnd) == L"#32768")
+            found.push_back(hwnd);
+        return true;
+    });
+    return found;
 }
 
 inline HWND waitDropDown(const ZelProcess& zel, Timeout timeout = kDefaultTimeout) {
@@ -114,28 +109,13 @@ inline POINT dropDownItem(HWND menu, int index, int count) {
 
 // A descendant of `parent` whose text is exactly `text` (null if none).
 inline HWND findChildWithText(HWND parent, const std::wstring& text) {
-    struct Search {
-        const std::wstring* text;
-        HWND found = nullptr;
-    } search{&text};
-    EnumChildWindows(
-        parent,
-        [](HWND hwnd, LPARAM lParam) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(lParam);
-            if (windowText(hwnd) == *s->text) {
-                s->found = hwnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return findWindowWhere(parent, [&](HWND hwnd) { return windowText(hwnd) == text; });
 }
 
-// Rectangles of the toolbar's items on the screen, read through the program's memory.
-inline std::vector<RECT> toolbarItemRects(const ZelProcess& zel) {
+// Rectangles of a toolbar's items on the screen, read through the program's memory: Zel's docked
+// toolbar, or the one given (a floating toolbar is not under the main window).
+inline std::vector<RECT> toolbarItemRects(const ZelProcess& zel, HWND toolbar) {
     std::vector<RECT> rects;
-    HWND toolbar = zel.toolbar();
     DWORD_PTR count = 0;
     if (!toolbar || !SendMessageTimeoutW(toolbar, TB_BUTTONCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count))
         return rects;
@@ -156,15 +136,14 @@ inline std::vector<RECT> toolbarItemRects(const ZelProcess& zel) {
     VirtualFreeEx(zel.handle(), remote, 0, MEM_RELEASE);
     return rects;
 }
+inline std::vector<RECT> toolbarItemRects(const ZelProcess& zel) { return toolbarItemRects(zel, zel.toolbar()); }
 
 // Saves a picture of this part of the screen for the documentation, when ZEL_DOC_IMAGES is set.
 inline bool saveDocImage(const std::string& name, const RECT& r) {
     std::string folder = docImagesFolder();
-    return folder.empty() || unixShell("import -window root -crop " + std::to_string(r.right - r.left) + "x" +
-                                       std::to_string(r.bottom - r.top) + "+" + std::to_string(r.left) + "+" +
-                                       std::to_string(r.top) + " +repage -depth 8 " + folder + "/" + name);
+    return folder.empty() || captureScreen(r, folder + "/" + name);
 }
 
 inline std::string narrowAscii(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
-} // namespace zel::e2e::story
+} // namespace zeltest::story

@@ -10,11 +10,11 @@
 #include "story.h"
 #include "xinput.h"
 
-using namespace zel::e2e;
-using namespace zel::e2e::story;
+using namespace zeltest;
+using namespace zeltest::story;
 
 namespace {
-const std::wstring kRecent = std::wstring(reg::kZelKey) + L"\\Recent File List";
+const std::wstring kRecent = kAppKey + L"\\Recent File List";
 const std::wstring kAboutCaption = L"À propos de Zel";
 constexpr int kCut = 57635, kCopy = 57634, kPaste = 57637, kAbout = 57664;
 

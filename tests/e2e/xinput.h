@@ -12,7 +12,7 @@
 
 #include "driver.h"
 
-namespace zel::e2e {
+namespace zeltest {
 
 // Runs a shell command line on the Unix side and waits until it has finished.
 inline bool unixShell(const std::string& command, Timeout timeout = 20s) {
@@ -62,4 +62,4 @@ inline std::string docImagesFolder() {
     return n > 0 && n < sizeof buffer ? std::string(buffer, n) : std::string();
 }
 
-} // namespace zel::e2e
+} // namespace zeltest

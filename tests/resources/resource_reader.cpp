@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace zel_test {
+namespace zeltest {
 namespace {
 
 BOOL CALLBACK add_language(HMODULE, LPCWSTR, LPCWSTR, WORD language, LONG_PTR param) {
@@ -171,4 +171,4 @@ NameOrOrdinal read_name_or_ordinal(Reader& r) {
     return result;
 }
 
-} // namespace zel_test
+} // namespace zeltest

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zel_test {
+namespace zeltest {
 
 inline constexpr WORD kFrench = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH);         // 0x040C
 inline constexpr WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US); // 0x0409
@@ -71,4 +71,4 @@ struct NameOrOrdinal {
 };
 NameOrOrdinal read_name_or_ordinal(Reader& r);
 
-} // namespace zel_test
+} // namespace zeltest

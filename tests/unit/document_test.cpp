@@ -120,7 +120,7 @@ TEST_F(Documents, RecentFilesAreWrittenAtExitAndReadAtTheNextStart) {
     ASSERT_TRUE(doc->DoSave(first.c_str()));
     ASSERT_TRUE(doc->DoSave(second.c_str()));
     EXPECT_EQ(StopZel(), 0);
-    std::wstring section = std::wstring(kAppKey) + L"\\Recent File List";
+    std::wstring section = kAppKey + L"\\Recent File List";
     wchar_t value[MAX_PATH] = L"";
     DWORD size = sizeof value;
     ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, section.c_str(), L"File1", RRF_RT_REG_SZ, nullptr, value, &size),

@@ -6,7 +6,7 @@
 #include "framework.h"
 #include "preview.h"
 #include "zel.h"
-#include "../printer/test_printer.h"
+#include "printer/test_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -15,26 +15,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace zeltest;
-namespace printer = zeltest::printer;
+using printer::PagesIn;
 
 namespace {
-
-// Pages in a PostScript file, or -1 when no file was written.
-int PagesIn(const std::wstring& path) {
-    std::ifstream file(path.c_str(), std::ios::binary);
-    if (!file)
-        return -1;
-    int pages = 0;
-    for (std::string line; std::getline(file, line);)
-        if (line.rfind("%%Page:", 0) == 0)
-            ++pages;
-    return pages;
-}
 
 std::wstring TextOf(HWND hwnd) {
     wchar_t text[512] = L"";

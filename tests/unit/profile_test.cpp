@@ -10,7 +10,7 @@ using namespace zeltest;
 
 namespace {
 void SetValue(const wchar_t* section, const wchar_t* name, DWORD type, const void* data, DWORD size) {
-    std::wstring path = std::wstring(kAppKey) + L"\\" + section;
+    std::wstring path = kAppKey + L"\\" + section;
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
               ERROR_SUCCESS);

@@ -93,7 +93,10 @@ TEST_F(Prompts, ToolbarButtonsGiveTheirTooltipAndFlyByPrompt) {
 
 TEST_F(Prompts, RecentFilesReplaceThePlaceholderWithNumberedShortNames) {
     ScratchFolder folder;
-    std::wstring first = folder.Path(L"un.zel"), second = folder.Path(L"deux & trois.zel");
+    // Both paths are too long for the menu's 30 characters, and so are they with the scratch
+    // folder's name alone kept: the menu shows the drive, "..." and the file's name.
+    ASSERT_EQ(folder.Path().substr(0, 3), L"C:\\");
+    std::wstring first = folder.Path(L"un premier.zel"), second = folder.Path(L"deux & trois.zel");
     CDocument* doc = frame->GetActiveDocument();
     ASSERT_TRUE(doc->DoSave(first.c_str()));
     ASSERT_TRUE(doc->DoSave(second.c_str()));
@@ -104,15 +107,8 @@ TEST_F(Prompts, RecentFilesReplaceThePlaceholderWithNumberedShortNames) {
         GetMenuStringW(file, id, text, 256, MF_BYCOMMAND);
         return std::wstring(text);
     };
-    std::wstring shown = AfxAbbreviatePath(second, 30);
-    std::wstring escaped;
-    for (wchar_t c : shown) {
-        escaped += c;
-        if (c == L'&')
-            escaped += L'&';
-    }
-    EXPECT_EQ(label(ID_FILE_MRU_FILE1), L"&1 " + escaped);
-    EXPECT_EQ(label(ID_FILE_MRU_FILE1 + 1), L"&2 " + AfxAbbreviatePath(first, 30));
+    EXPECT_EQ(label(ID_FILE_MRU_FILE1), L"&1 C:\\...\\deux && trois.zel"); // "&&" shows one ampersand
+    EXPECT_EQ(label(ID_FILE_MRU_FILE1 + 1), L"&2 C:\\...\\un premier.zel");
     EXPECT_FALSE(GetMenuState(file, ID_FILE_MRU_FILE1, MF_BYCOMMAND) & MF_GRAYED);
     EXPECT_EQ(GetMenuItemCount(file), 13); // one item more than the placeholder alone
     // Opening the drop-down again does not add the entries twice.

@@ -80,10 +80,10 @@ TEST_F(RunningZel, PlainStartShowsUntitledWithMenusToolbarAndStatusBar) {
 TEST_F(RunningZel, ClosingEndsWithCodeZeroAndLeavesAnEmptySettingsSection) {
     EXPECT_EQ(StopZel(), 0);
     EXPECT_TRUE(KeyExists(kAppKey));
-    EXPECT_TRUE(KeyExists((std::wstring(kAppKey) + L"\\Settings").c_str()));
-    EXPECT_FALSE(KeyExists((std::wstring(kAppKey) + L"\\Recent File List").c_str()));
+    EXPECT_TRUE(KeyExists(kAppKey + L"\\Settings"));
+    EXPECT_FALSE(KeyExists(kAppKey + L"\\Recent File List"));
     HKEY settings = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (std::wstring(kAppKey) + L"\\Settings").c_str(), 0, KEY_READ, &settings),
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, (kAppKey + L"\\Settings").c_str(), 0, KEY_READ, &settings),
               ERROR_SUCCESS);
     DWORD values = 99;
     RegQueryInfoKeyW(settings, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,

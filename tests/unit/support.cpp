@@ -3,23 +3,22 @@
 #include "framework.h"
 #include "zel.h"
 
+#include "support/each_window.h"
+
 #include <algorithm>
 #include <fstream>
 
 namespace zeltest {
 
-const wchar_t* const kCompanyKey = L"software\\Applications locales générées par AppWizard";
-const wchar_t* const kAppKey = L"software\\Applications locales générées par AppWizard\\Zel";
-
 void DeleteAppKey() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kAppKey);
-    RegDeleteKeyW(HKEY_CURRENT_USER, kAppKey);
-    RegDeleteKeyW(HKEY_CURRENT_USER, kCompanyKey); // only when nothing else is left in it
+    RegDeleteTreeW(HKEY_CURRENT_USER, kAppKey.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, kAppKey.c_str());
+    RegDeleteKeyW(HKEY_CURRENT_USER, kCompanyKey.c_str()); // only when nothing else is left in it
 }
 
-bool KeyExists(const wchar_t* path) {
+bool KeyExists(const std::wstring& path) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -32,20 +31,19 @@ std::wstring TextOf(HWND hwnd) {
     return text;
 }
 
-struct Search {
-    DWORD process;
+// The visible dialogs and message boxes of this process.
+std::vector<HWND> VisibleDialogs() {
     std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectDialogs(HWND hwnd, LPARAM lParam) {
-    auto* search = reinterpret_cast<Search*>(lParam);
-    DWORD process = 0;
-    GetWindowThreadProcessId(hwnd, &process);
-    wchar_t className[64] = L"";
-    GetClassNameW(hwnd, className, 64);
-    if (process == search->process && wcscmp(className, L"#32770") == 0 && IsWindowVisible(hwnd))
-        search->found.push_back(hwnd);
-    return TRUE;
+    forEachWindow(nullptr, [&](HWND hwnd) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(hwnd, &process);
+        wchar_t className[64] = L"";
+        GetClassNameW(hwnd, className, 64);
+        if (process == GetCurrentProcessId() && wcscmp(className, L"#32770") == 0 && IsWindowVisible(hwnd))
+            found.push_back(hwnd);
+        return true;
+    });
+    return found;
 }
 } // namespace
 
@@ -67,9 +65,7 @@ std::vector<SeenBox> BoxWatcher::Seen() {
 void BoxWatcher::Run() {
     HICON exclamation = LoadIconW(nullptr, IDI_EXCLAMATION);
     while (!m_stop) {
-        Search search{GetCurrentProcessId(), {}};
-        EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&search));
-        for (HWND box : search.found) {
+        for (HWND box : VisibleDialogs()) {
             if (std::find(m_answered.begin(), m_answered.end(), box) != m_answered.end())
                 continue;
             SeenBox seen;

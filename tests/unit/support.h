@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "framework.h"
+#include "support/zel_registry.h"
 
 #include <atomic>
 #include <functional>
@@ -17,12 +18,8 @@
 
 namespace zeltest {
 
-// The program's registry key under HKCU, as the program names it.
-extern const wchar_t* const kCompanyKey; // software\Applications locales générées par AppWizard
-extern const wchar_t* const kAppKey;     // ...\Zel
-
 void DeleteAppKey();
-bool KeyExists(const wchar_t* path);
+bool KeyExists(const std::wstring& path);
 
 // A message box (or any dialog) of this process, as the watcher saw it.
 struct SeenBox {
