@@ -5,7 +5,7 @@
 
 #include "resource_reader.h"
 
-using namespace zel_test;
+using namespace zeltest;
 
 namespace {
 
