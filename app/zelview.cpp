@@ -11,7 +11,7 @@ const CRuntimeClass* CZelView::GetRuntimeClass() const { return &runtimeClass; }
 const MessageMap* CZelView::GetMessageMap() const {
     static const MessageMapEntry entries[] = {
         OnCommandEntry(ID_FILE_PRINT, &CZelView::OnFilePrint),
-        OnCommandEntry(ID_FILE_PRINT_DIRECT, &CZelView::OnFilePrint),
+        OnCommandEntry(ID_FILE_PRINT_DIRECT, &CZelView::OnFilePrintDirect),
         OnCommandEntry(ID_FILE_PRINT_PREVIEW, &CZelView::OnFilePrintPreview),
     };
     static const MessageMap map = MakeMessageMap(CView::ThisMessageMap(), entries);

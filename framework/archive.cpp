@@ -1,6 +1,6 @@
 #include "archive.h"
+#include "resources.h"
 #include "res/fwres.h"
-#include "wnd.h"
 
 CFileException::Cause CFileException::OsErrorToCause(LONG osError) {
     switch (osError) {

@@ -1,7 +1,7 @@
 #include "bars.h"
 #include "frame.h"
 #include "miniframe.h"
-#include "winapp.h"
+#include "resources.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,7 +1,10 @@
 #include "document.h"
+#include "dialog.h"
 #include "frame.h"
+#include "resources.h"
+#include "recentfiles.h"
 #include "view.h"
-#include "winapp.h"
+#include "winthread.h"
 
 #include <commdlg.h>
 
@@ -47,8 +50,9 @@ void CDocument::SetPathName(const wchar_t* path, BOOL addToRecentList) {
     m_strPathName = (length > 0 && length < MAX_PATH * 4) ? full : path;
     // The title is the file's name, without its folder.
     SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
-    if (addToRecentList)
-        AfxGetApp()->AddToRecentFileList(m_strPathName.c_str());
+    CRecentFileList* recentFiles = m_pDocTemplate ? m_pDocTemplate->GetRecentFileList() : nullptr;
+    if (addToRecentList && recentFiles)
+        recentFiles->Add(m_strPathName.c_str());
 }
 
 void CDocument::AddView(CView* view) {
@@ -212,8 +216,8 @@ BOOL CDocument::DoSave(const wchar_t* path, BOOL replace) {
             // Propose the title, cut before anything that cannot be part of a file name.
             newName = m_strTitle.substr(0, m_strTitle.find_first_of(L":/\\"));
         }
-        if (!AfxGetApp()->DoPromptFileName(newName, AFX_IDS_SAVEFILE,
-                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE))
+        if (!AfxDoPromptFileName(newName, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                                 FALSE))
             return FALSE;
     }
     if (!OnSaveDocument(newName.c_str()))
@@ -380,7 +384,6 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVi
             return nullptr;
         }
     }
-    CWinApp* app = AfxGetApp();
     if (!path) {
         SetDefaultTitle(doc);
         if (!doc->OnNewDocument()) {
@@ -401,8 +404,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVi
         }
         doc->SetPathName(path);
     }
-    if (created && !app->m_pMainWnd)
-        app->m_pMainWnd = frame;
+    CWinThread* thread = AfxGetThread();
+    if (created && thread && !thread->m_pMainWnd)
+        thread->m_pMainWnd = frame;
     InitialUpdateFrame(frame, doc, makeVisible);
     return doc;
 }

@@ -1,8 +1,9 @@
 #include "frame.h"
 #include "bars.h"
 #include "miniframe.h"
+#include "resources.h"
 #include "view.h"
-#include "winapp.h"
+#include "winthread.h"
 
 #include <commctrl.h>
 
@@ -146,6 +147,15 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
     return view;
 }
 
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (HWND parent = GetParent(m_hWnd); parent; parent = GetParent(parent)) {
+        CWnd* wnd = FromHandlePermanent(parent);
+        if (wnd && wnd->IsKindOf(&CFrameWnd::classCFrameWnd))
+            return static_cast<CFrameWnd*>(wnd);
+    }
+    return nullptr;
+}
+
 void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
     if (!m_pViewActive) {
         if (auto* view = dynamic_cast<CView*>(FromHandlePermanent(GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))))
@@ -161,11 +171,11 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
 
 void CFrameWnd::ActivateFrame(int cmdShow) {
     if (cmdShow == -1) {
-        CWinApp* app = AfxGetApp();
+        CWinThread* thread = AfxGetThread();
         // The show state the process was started with applies the first time only.
-        if (app && app->m_pMainWnd == this && app->m_nCmdShow != -1) {
-            cmdShow = app->m_nCmdShow;
-            app->m_nCmdShow = -1;
+        if (thread && thread->m_pMainWnd == this && thread->m_nCmdShow != -1) {
+            cmdShow = thread->m_nCmdShow;
+            thread->m_nCmdShow = -1;
         } else if (!IsWindowVisible()) {
             cmdShow = SW_SHOWNORMAL;
         } else if (IsIconic(m_hWnd)) {
@@ -545,7 +555,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
         return TRUE;
     if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
-    CWinApp* app = AfxGetApp();
+    CWinThread* app = AfxGetThread();
     return app && app->OnCmdMsg(id, code, extra, handlerInfo);
 }
 
@@ -598,6 +608,9 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETMESSAGESTRING:
         return OnSetMessageString(wParam, lParam);
+    case WM_IDLEUPDATECMDUI:
+        OnIdleUpdateCmdUI();
+        return 0;
     case WM_SIZE:
         CWnd::WindowProc(message, wParam, lParam);
         if (wParam != SIZE_MINIMIZED)
@@ -621,8 +634,8 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_DESTROY: {
-        CWinApp* app = AfxGetApp();
-        if (app && app->m_pMainWnd == this)
+        CWinThread* thread = AfxGetThread();
+        if (thread && thread->m_pMainWnd == this)
             PostQuitMessage(0);
         break;
     }
@@ -638,8 +651,8 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CFrameWnd::PostNcDestroy() {
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this)
-        app->m_pMainWnd = nullptr;
+    CWinThread* thread = AfxGetThread();
+    if (thread && thread->m_pMainWnd == this)
+        thread->m_pMainWnd = nullptr;
     delete this;
 }

@@ -3,7 +3,10 @@
 
 #include "object.h"
 #include "cmdtarget.h"
+#include "resources.h"
 #include "wnd.h"
+#include "winthread.h"
+#include "dialog.h"
 #include "winapp.h"
 #include "archive.h"
 #include "document.h"

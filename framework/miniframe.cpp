@@ -1,7 +1,7 @@
 #include "miniframe.h"
 #include "bars.h"
 #include "frame.h"
-#include "winapp.h"
+#include "resources.h"
 
 #include <cstdlib>
 

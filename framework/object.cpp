@@ -1,5 +1,4 @@
 #include "object.h"
-#include "archive.h"
 
 #include <cstdarg>
 #include <cstdio>

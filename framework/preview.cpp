@@ -1,10 +1,11 @@
 #include "preview.h"
 #include "bars.h"
+#include "dialog.h"
 #include "frame.h"
+#include "resources.h"
 #include "winapp.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -75,7 +76,7 @@ CPreviewView::SetUpResult CPreviewView::SetUp(CView* printView) {
     m_info->m_nNumPreviewPages = m_nPages;
     if (!printView->OnPreparePrinting(m_info.get()))
         return SetUpResult::Declined;
-    m_printerDC.m_hDC = m_printerDC.m_hAttribDC = m_info->m_pPD.hDC;
+    m_printerDC.m_hDC = m_printerDC.m_hAttribDC = m_info->m_pd.hDC;
     m_printerDC.m_bPrinting = TRUE;
 
     HACCEL keys = LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDR_PREVIEW_ACCEL));
@@ -182,9 +183,7 @@ bool CPreviewView::PageExists(UINT page) {
 void CPreviewView::ShowPage(UINT page) {
     m_info->m_nCurPage = PageExists(page) ? page : 1;
     if (CFrameWnd* frame = m_pFrame) {
-        wchar_t text[64] = L"";
-        std::swprintf(text, 64, AfxLoadString(AFX_IDS_PRINTPAGENUM).c_str(), m_info->m_nCurPage);
-        frame->SetMessageText(text);
+        frame->SetMessageText(AfxPageNumberText(m_info->m_nCurPage).c_str());
     }
     UpdateBar();
     InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -1,6 +1,5 @@
 #include "view.h"
 #include "frame.h"
-#include "winapp.h"
 
 const CRuntimeClass CView::classCView = {"CView", sizeof(CView), 0xFFFF, nullptr, &CWnd::classCWnd};
 const CRuntimeClass* CView::GetRuntimeClass() const { return &classCView; }

@@ -1,5 +1,5 @@
 // Windows as C++ objects: CWnd owns an HWND and turns its messages into virtual calls and
-// command-table lookups; CDialog runs a modal dialog from a template.
+// command-table lookups.
 #pragma once
 
 #include "cmdtarget.h"
@@ -65,6 +65,8 @@ public:
     UINT GetDlgCtrlID() const { return static_cast<UINT>(::GetDlgCtrlID(m_hWnd)); }
     std::wstring GetWindowText() const;
     void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
+    // The nearest frame among the parents. Defined with the frame (frame.cpp), whose type it
+    // looks for.
     class CFrameWnd* GetParentFrame() const;
     CWnd* GetOwner() const;
     void SetOwner(CWnd* owner) { m_pOwner = owner; }
@@ -78,6 +80,10 @@ protected:
 
     // Runs the message-table entry for a window message, if there is one.
     bool DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+    // Runs a modal dialog from the template with this object attached to the dialog's window
+    // before its first message.
+    INT_PTR DialogBoxAttached(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure);
 
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK AfxCbtHook(int, WPARAM, LPARAM);
@@ -93,39 +99,3 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon);
 // The class name used for frame windows and views.
 const wchar_t* AfxFrameOrViewClassName();
-
-class CDialog : public CWnd {
-public:
-    CDialog(UINT templateId, CWnd* parent = nullptr);
-
-    static const CRuntimeClass classCDialog;
-    const CRuntimeClass* GetRuntimeClass() const override;
-    const MessageMap* GetMessageMap() const override;
-    static const MessageMap* ThisMessageMap();
-
-    // Runs the dialog modally with the main window (or the given parent) as owner; returns the
-    // end code, or -1 when the dialog cannot be created.
-    virtual INT_PTR DoModal();
-    virtual BOOL OnInitDialog();
-    void EndDialog(int result);
-
-    virtual void OnOK();
-    virtual void OnCancel();
-
-    UINT m_nIDTemplate;
-
-protected:
-    CWnd* m_pParentWnd;
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
-};
-
-// The number of the command being carried out (the last one a window received).
-UINT AfxGetCurrentCommandId();
-
-// Loads a string resource as a wide string; empty when it does not exist.
-std::wstring AfxLoadString(UINT id);
-bool AfxLoadString(UINT id, std::wstring& text);
-// Replaces %1 in the string resource by the argument.
-std::wstring AfxFormatString1(UINT id, const wchar_t* argument);

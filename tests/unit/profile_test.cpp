@@ -21,7 +21,7 @@ void SetValue(const wchar_t* section, const wchar_t* name, DWORD type, const voi
 struct Profile : ::testing::Test {
     void SetUp() override {
         DeleteAppKey();
-        theApp.SetStartupState(GetModuleHandleW(nullptr), L"", SW_SHOWNORMAL);
+        theApp.SetStartupState(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
         theApp.SetRegistryKey(L"Applications locales générées par AppWizard");
     }
     void TearDown() override { DeleteAppKey(); }
