@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-const CRuntimeClass CDialog::classCDialog = {"CDialog", sizeof(CDialog), 0xFFFF, nullptr, &CWnd::classCWnd};
+const CRuntimeClass CDialog::classCDialog = {"CDialog", 0xFFFF, nullptr, &CWnd::classCWnd};
 const CRuntimeClass* CDialog::GetRuntimeClass() const { return &classCDialog; }
 
 const MessageMap* CDialog::ThisMessageMap() {

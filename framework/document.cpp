@@ -11,8 +11,7 @@
 // ---------------------------------------------------------------------------------------------
 // CDocument
 
-const CRuntimeClass CDocument::classCDocument = {"CDocument", sizeof(CDocument), 0xFFFF, nullptr,
-                                                 &CCmdTarget::classCObject};
+const CRuntimeClass CDocument::classCDocument = {"CDocument", 0xFFFF, nullptr, &CCmdTarget::classCObject};
 const CRuntimeClass* CDocument::GetRuntimeClass() const { return &classCDocument; }
 
 const MessageMap* CDocument::ThisMessageMap() {
@@ -293,14 +292,11 @@ void CDocTemplate::CloseAllDocuments(BOOL) {
 }
 
 CDocument* CDocTemplate::CreateNewDocument() {
-    CObject* object = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
-    auto* doc = dynamic_cast<CDocument*>(object);
-    if (!doc) {
-        delete object;
+    std::unique_ptr<CDocument> doc = CreateObjectAs<CDocument>(m_pDocClass);
+    if (!doc)
         return nullptr;
-    }
-    AddDocument(doc);
-    return doc;
+    AddDocument(doc.get());
+    return doc.release(); // it frees itself when its last view goes (m_bAutoDelete)
 }
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
@@ -309,16 +305,9 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
     context.m_pCurrentDoc = doc;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
-    CObject* object = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
-    auto* frame = dynamic_cast<CFrameWnd*>(object);
-    if (!frame) {
-        delete object;
-        return nullptr;
-    }
-    // A frame whose window cannot be made destroys itself (PostNcDestroy).
-    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
-        return nullptr;
-    return frame;
+    return AfxCreateOwned(CreateObjectAs<CFrameWnd>(m_pFrameClass), [&](CFrameWnd& frame) {
+        return frame.LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context);
+    });
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible) {

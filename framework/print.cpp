@@ -132,39 +132,11 @@ bool PromptPrintFileName(HWND owner, std::wstring& path) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The print record
-
-CPrintInfo::CPrintInfo() {
-    m_pd.lStructSize = sizeof m_pd;
-    m_pd.nMinPage = 1;
-    m_pd.nMaxPage = 0xFFFF;
-    m_pd.nFromPage = 1;
-    m_pd.nToPage = 0xFFFF;
-    m_pd.Flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION | PD_RETURNDC;
-}
-
-CPrintInfo::~CPrintInfo() {
-    if (m_pd.hDC)
-        DeleteDC(m_pd.hDC);
-}
-
-UINT CPrintInfo::GetFromPage() const { return (m_pd.Flags & PD_PAGENUMS) ? m_pd.nFromPage : GetMinPage(); }
-
-UINT CPrintInfo::GetToPage() const { return (m_pd.Flags & PD_PAGENUMS) ? m_pd.nToPage : GetMaxPage(); }
-
-std::wstring AfxPageNumberText(UINT page) {
-    // The framework's text says "Page %u", the printf way; it is filled in by replacement all
-    // the same, like every resource text.
-    return AfxReplacePlaceholder(AfxLoadString(AFX_IDS_PRINTPAGENUM), L"%u", std::to_wstring(page));
-}
-
-// ---------------------------------------------------------------------------------------------
 // The view's part
 
 BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
 void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CView*) { OnEndPrinting(dc, info); }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {

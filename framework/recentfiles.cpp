@@ -92,7 +92,7 @@ std::wstring CRecentFileList::GetDisplayName(int index) const {
 }
 
 void CRecentFileList::UpdateMenu(CCmdUI* cmdUI) {
-    HMENU menu = cmdUI->m_pMenu;
+    HMENU menu = cmdUI->m_hMenu;
     if (!menu) {
         cmdUI->Enable(!IsEmpty());
         return;

@@ -58,7 +58,8 @@ public:
     CDocument* GetDocument() const { return m_pDocument; }
 
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
-    virtual void OnDraw(CDC* dc) = 0;
+    // Draws the document on the screen, and on the printer unless OnPrint does otherwise.
+    virtual void OnDraw(CDC* dc);
     virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);

@@ -37,15 +37,24 @@ void UnhookWindowCreate() {
 // Attaches the waiting object to the window being created, before the window's first message.
 LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND && t_creating) {
+        // Another hook may still refuse the window; then it never exists and the object stays
+        // with whoever holds it.
+        if (LRESULT refused = CallNextHookEx(nullptr, code, wParam, lParam))
+            return refused;
         auto hwnd = reinterpret_cast<HWND>(wParam);
         CWnd* wnd = t_creating;
         t_creating = nullptr;
         wnd->Attach(hwnd);
+        if (wnd->m_pOwnerUntilCreated) {
+            wnd->m_pOwnerUntilCreated->release(); // the window owns it now
+            wnd->m_pOwnerUntilCreated = nullptr;
+        }
         auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
         if (current != AfxWndProc) {
             wnd->m_pfnSuper = current;
             SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc));
         }
+        return 0;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -62,7 +71,7 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return result;
 }
 
-const CRuntimeClass CWnd::classCWnd = {"CWnd", sizeof(CWnd), 0xFFFF, nullptr, &CCmdTarget::classCObject};
+const CRuntimeClass CWnd::classCWnd = {"CWnd", 0xFFFF, nullptr, &CCmdTarget::classCObject};
 const CRuntimeClass* CWnd::GetRuntimeClass() const { return &classCWnd; }
 
 const MessageMap* CWnd::ThisMessageMap() {
@@ -124,10 +133,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     cs.hMenu = reinterpret_cast<HMENU>(idOrMenu);
     cs.hInstance = AfxGetInstanceHandle();
     cs.lpCreateParams = param;
-    if (!PreCreateWindow(cs)) {
-        PostNcDestroy();
+    if (!PreCreateWindow(cs))
         return FALSE;
-    }
     HookWindowCreate(this);
     HWND hwnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                 cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);

@@ -4,7 +4,11 @@
 
 #include "cmdtarget.h"
 
+#include <memory>
 #include <string>
+
+class CDockSite;
+class CFrameWnd;
 
 // Private messages between the framework's windows.
 constexpr UINT WM_SETMESSAGESTRING = 0x0362; // wParam: string number, or lParam: text
@@ -16,6 +20,23 @@ class CDataExchange {
 public:
     bool m_bSaveAndValidate = false;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Who frees a window object
+//
+// A window object that frees itself when its window goes (its PostNcDestroy deletes it: frames,
+// views, dock bars, tool frames, the print preview) has one owner at every moment:
+//  - until its window exists, the std::unique_ptr it was made into;
+//  - from the moment the window exists (before the window's first message), the window: only
+//    PostNcDestroy frees it from then on, also when the creation fails after that moment, since a
+//    window whose WM_CREATE answers -1 still gets WM_NCDESTROY.
+// A creation that fails before the window exists (no class, a hook that says no, a parent that
+// is gone) leaves the object with the unique_ptr, which frees it. Either way it is freed exactly
+// once, whoever failed, and nothing may touch it after a failed creation.
+//
+// AfxCreateOwned carries this out: `create(object)` makes the window (through CreateEx) and
+// answers whether it did. The result is the object, owned by its window now, or null.
+template <class T, class Create> T* AfxCreateOwned(std::unique_ptr<T> object, Create create);
 
 class CWnd : public CCmdTarget {
 public:
@@ -67,8 +88,10 @@ public:
     void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
     // The nearest frame among the parents. Defined with the frame (frame.cpp), whose type it
     // looks for.
-    class CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetParentFrame() const;
     CWnd* GetOwner() const;
+    // The dock site that bars made as this window's children join; frames keep one.
+    CDockSite* GetDockSiteForBars() const { return m_pDockSiteForBars; }
     void SetOwner(CWnd* owner) { m_pOwner = owner; }
     void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL onlyPermanent = TRUE);
     void CenterWindow(HWND alternateOwner = nullptr);
@@ -77,6 +100,7 @@ protected:
     // The window procedure the window had before the framework attached to it.
     WNDPROC m_pfnSuper = nullptr;
     CWnd* m_pOwner = nullptr;
+    CDockSite* m_pDockSiteForBars = nullptr;
 
     // Runs the message-table entry for a window message, if there is one.
     bool DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -86,10 +110,30 @@ protected:
     INT_PTR DialogBoxAttached(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure);
 
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+    template <class T, class Create> friend T* AfxCreateOwned(std::unique_ptr<T> object, Create create);
     friend LRESULT CALLBACK AfxCbtHook(int, WPARAM, LPARAM);
     void Attach(HWND hwnd);
     HWND Detach();
+
+private:
+    // The unique_ptr that holds this object until its window exists (see AfxCreateOwned).
+    std::unique_ptr<CWnd>* m_pOwnerUntilCreated = nullptr;
 };
+
+template <class T, class Create> T* AfxCreateOwned(std::unique_ptr<T> object, Create create) {
+    T* wnd = object.get();
+    if (!wnd)
+        return nullptr;
+    std::unique_ptr<CWnd> owner(std::move(object));
+    wnd->m_pOwnerUntilCreated = &owner;
+    bool made = create(*wnd);
+    if (owner) {
+        // The window never existed: the object is still ours, and goes with `owner`.
+        owner->m_pOwnerUntilCreated = nullptr;
+        return nullptr;
+    }
+    return made ? wnd : nullptr;
+}
 
 // The window procedure of every window the framework makes or subclasses.
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
