@@ -66,7 +66,7 @@ CPreviewView::SetUpResult CPreviewView::Prepare(CView* printView) {
     m_info = std::make_unique<CPrintInfo>();
     m_info->m_bPreview = TRUE;
     CWinApp* app = AfxGetApp();
-    m_nPages = app && app->m_nNumPreviewPages == 2 ? 2 : 1;
+    m_nPages = app && app->GetPreviewPages() == 2 ? 2 : 1;
     m_info->m_nNumPreviewPages = m_nPages;
     if (!printView->OnPreparePrinting(m_info.get()))
         return SetUpResult::Declined;
@@ -114,7 +114,7 @@ void CPreviewView::EndPreview() {
     POINT origin{0, 0};
     printView->OnEndPrintPreview(&m_printerDC, m_info.get(), origin, this);
     if (CWinApp* app = AfxGetApp())
-        app->m_nNumPreviewPages = static_cast<int>(m_nPages);
+        app->SetPreviewPages(static_cast<int>(m_nPages));
 
     // Everything back as it was: the view in the pane, the menu bar, the keys, the toolbar.
     SetWindowLongPtrW(m_hWnd, GWLP_ID, 0);
@@ -214,7 +214,7 @@ void CPreviewView::OnNumPageChange() {
     m_nPages = m_nPages == 1 ? 2 : 1;
     m_info->m_nNumPreviewPages = m_nPages;
     if (CWinApp* app = AfxGetApp())
-        app->m_nNumPreviewPages = static_cast<int>(m_nPages);
+        app->SetPreviewPages(static_cast<int>(m_nPages));
     ShowPage(m_info->m_nCurPage);
 }
 

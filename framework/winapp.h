@@ -65,10 +65,14 @@ public:
     void OnUpdateRecentFileMenu(CCmdUI* cmdUI);
     BOOL OnOpenRecentFile(UINT id);
 
+    // Pages the preview shows side by side (1 or 2), kept in the profile; 0 until chosen.
+    int GetPreviewPages() const { return m_nNumPreviewPages; }
+    void SetPreviewPages(int pages) { m_nNumPreviewPages = pages; }
+
     std::unique_ptr<CRecentFileList> m_pRecentFileList;
-    int m_nNumPreviewPages = 0; // pages the preview shows side by side; 0: not chosen yet
 
 private:
+    int m_nNumPreviewPages = 0;
     std::vector<CDocTemplate*> m_templates;
     CRegistryProfile m_profile;
     CPrinterSettings m_printer;

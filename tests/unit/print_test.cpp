@@ -390,7 +390,7 @@ TEST_F(Printing, TheTwoPageToggleSwitchesItsTextAndIsKeptForTheProfile) {
     Click(AFX_ID_PREVIEW_NUMPAGE);
     EXPECT_EQ(Preview()->PagesShown(), 2u);
     EXPECT_EQ(TextOf(PreviewButton(AFX_ID_PREVIEW_NUMPAGE)), L"&One Page");
-    EXPECT_EQ(theApp.m_nNumPreviewPages, 2);
+    EXPECT_EQ(theApp.GetPreviewPages(), 2);
     Click(AFX_ID_PREVIEW_NUMPAGE);
     EXPECT_EQ(TextOf(PreviewButton(AFX_ID_PREVIEW_NUMPAGE)), L"&Two Page");
     Click(AFX_ID_PREVIEW_NUMPAGE);
@@ -402,7 +402,7 @@ TEST_F(Printing, TheTwoPageToggleSwitchesItsTextAndIsKeptForTheProfile) {
 }
 
 TEST_F(Printing, AStoredTwoPageChoiceIsUsedByTheNextPreview) {
-    theApp.m_nNumPreviewPages = 2; // as read from "PreviewPages" at start
+    theApp.SetPreviewPages(2); // as read from "PreviewPages" at start
     Command(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(Preview(), nullptr);
     EXPECT_EQ(Preview()->PagesShown(), 2u);

@@ -46,7 +46,7 @@ TEST_F(Profile, PreviewPagesIsTakenOnlyWhenItIsOneOrTwo) {
     for (const Case& c : cases) {
         SetValue(L"Settings", L"PreviewPages", c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
         theApp.LoadStdProfileSettings(4);
-        EXPECT_EQ(theApp.m_nNumPreviewPages, c.pages) << "type " << c.type;
+        EXPECT_EQ(theApp.GetPreviewPages(), c.pages) << "type " << c.type;
     }
 }
 
