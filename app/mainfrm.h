@@ -8,7 +8,7 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    static const CRuntimeClass runtimeClass;
+    static const CRuntimeClass classCMainFrame;
     const CRuntimeClass* GetRuntimeClass() const override;
 #ifdef _DEBUG
     void AssertValid() const override;

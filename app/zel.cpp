@@ -40,8 +40,8 @@ BOOL CZelApp::InitInstance() {
     SetRegistryKey(L"Applications locales générées par AppWizard");
     LoadStdProfileSettings(4);
 
-    auto* docTemplate = DEBUG_NEW CSingleDocTemplate(IDR_MAINFRAME, &CZelDoc::runtimeClass, &CMainFrame::runtimeClass,
-                                                     &CZelView::runtimeClass);
+    auto* docTemplate = DEBUG_NEW CSingleDocTemplate(IDR_MAINFRAME, &CZelDoc::classCZelDoc,
+                                                     &CMainFrame::classCMainFrame, &CZelView::classCZelView);
     if (!docTemplate)
         return FALSE;
     AddDocTemplate(docTemplate);

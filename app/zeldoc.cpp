@@ -4,9 +4,8 @@ namespace {
 CObject* CreateZelDoc() { return CreateTrackedObject<CZelDoc>(__FILE__, __LINE__); }
 } // namespace
 
-const CRuntimeClass CZelDoc::runtimeClass = {"CZelDoc", sizeof(CDocument), 0xFFFF, CreateZelDoc,
-                                             &CDocument::classCDocument};
-const CRuntimeClass* CZelDoc::GetRuntimeClass() const { return &runtimeClass; }
+const CRuntimeClass CZelDoc::classCZelDoc = {"CZelDoc", 0xFFFF, CreateZelDoc, &CDocument::classCDocument};
+const CRuntimeClass* CZelDoc::GetRuntimeClass() const { return &classCZelDoc; }
 
 const MessageMap* CZelDoc::GetMessageMap() const {
     static const MessageMap map{CDocument::ThisMessageMap(), nullptr, 0};

@@ -8,7 +8,7 @@ public:
     CZelDoc();
     ~CZelDoc() override;
 
-    static const CRuntimeClass runtimeClass;
+    static const CRuntimeClass classCZelDoc;
     const CRuntimeClass* GetRuntimeClass() const override;
     void Serialize(CArchive& ar) override;
 #ifdef _DEBUG

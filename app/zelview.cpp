@@ -5,13 +5,13 @@ namespace {
 CObject* CreateZelView() { return CreateTrackedObject<CZelView>(__FILE__, __LINE__); }
 } // namespace
 
-const CRuntimeClass CZelView::runtimeClass = {"CZelView", sizeof(CView), 0xFFFF, CreateZelView, &CView::classCView};
-const CRuntimeClass* CZelView::GetRuntimeClass() const { return &runtimeClass; }
+const CRuntimeClass CZelView::classCZelView = {"CZelView", 0xFFFF, CreateZelView, &CView::classCView};
+const CRuntimeClass* CZelView::GetRuntimeClass() const { return &classCZelView; }
 
 const MessageMap* CZelView::GetMessageMap() const {
     static const MessageMapEntry entries[] = {
         OnCommandEntry(ID_FILE_PRINT, &CZelView::OnFilePrint),
-        OnCommandEntry(ID_FILE_PRINT_DIRECT, &CZelView::OnFilePrint),
+        OnCommandEntry(ID_FILE_PRINT_DIRECT, &CZelView::OnFilePrintDirect),
         OnCommandEntry(ID_FILE_PRINT_PREVIEW, &CZelView::OnFilePrintPreview),
     };
     static const MessageMap map = MakeMessageMap(CView::ThisMessageMap(), entries);
@@ -42,6 +42,6 @@ void CZelView::Dump(CDumpContext& dc) const { CView::Dump(dc); }
 #endif
 
 CZelDoc* CZelView::GetDocument() const {
-    ASSERT(m_pDocument == nullptr || m_pDocument->IsKindOf(&CZelDoc::runtimeClass));
+    ASSERT(m_pDocument == nullptr || m_pDocument->IsKindOf(&CZelDoc::classCZelDoc));
     return static_cast<CZelDoc*>(m_pDocument);
 }

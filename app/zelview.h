@@ -10,7 +10,7 @@ public:
     CZelView();
     ~CZelView() override;
 
-    static const CRuntimeClass runtimeClass;
+    static const CRuntimeClass classCZelView;
     const CRuntimeClass* GetRuntimeClass() const override;
 #ifdef _DEBUG
     void AssertValid() const override;

@@ -2,9 +2,8 @@
 #include "resource.h"
 
 // A record without a creation function: the type can be tested, not created from the record.
-const CRuntimeClass CEpaisseurDlg::runtimeClass = {"CEpaisseurDlg", sizeof(CEpaisseurDlg), 0xFFFF, nullptr,
-                                                   &CDialog::classCDialog};
-const CRuntimeClass* CEpaisseurDlg::GetRuntimeClass() const { return &runtimeClass; }
+const CRuntimeClass CEpaisseurDlg::classCEpaisseurDlg = {"CEpaisseurDlg", 0xFFFF, nullptr, &CDialog::classCDialog};
+const CRuntimeClass* CEpaisseurDlg::GetRuntimeClass() const { return &classCEpaisseurDlg; }
 
 const MessageMap* CEpaisseurDlg::GetMessageMap() const {
     static const MessageMap map{CDialog::ThisMessageMap(), nullptr, 0};

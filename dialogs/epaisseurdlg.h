@@ -9,7 +9,7 @@ public:
     explicit CEpaisseurDlg(CWnd* parent = nullptr);
     ~CEpaisseurDlg() override;
 
-    static const CRuntimeClass runtimeClass;
+    static const CRuntimeClass classCEpaisseurDlg;
     const CRuntimeClass* GetRuntimeClass() const override;
     const MessageMap* GetMessageMap() const override;
 

@@ -1,6 +1,6 @@
 #include "archive.h"
+#include "resources.h"
 #include "res/fwres.h"
-#include "wnd.h"
 
 CFileException::Cause CFileException::OsErrorToCause(LONG osError) {
     switch (osError) {
@@ -133,8 +133,9 @@ void CFile::Flush() {
 }
 
 void CFile::Close() {
-    HANDLE handle = m_file.release();
-    if (handle && !CloseHandle(handle))
+    if (!m_file)
+        return; // closed already, or never opened
+    if (!CloseHandle(m_file.release()))
         ThrowOsError(static_cast<LONG>(GetLastError()));
 }
 

@@ -56,24 +56,24 @@ BOOL CCmdTarget::DispatchCommand(const MessageMapEntry& entry, UINT id, int, voi
 // ---------------------------------------------------------------------------------------------
 
 void CCmdUI::Enable(BOOL on) {
-    if (m_pMenu)
-        EnableMenuItem(m_pMenu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+    if (m_hMenu)
+        EnableMenuItem(m_hMenu, m_nIndex, MF_BYPOSITION | (on ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
     m_bEnableChanged = true;
 }
 
 void CCmdUI::SetCheck(int check) {
-    if (m_pMenu && !m_pSubMenu)
-        CheckMenuItem(m_pMenu, m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
+    if (m_hMenu && !m_hSubMenu)
+        CheckMenuItem(m_hMenu, m_nIndex, MF_BYPOSITION | (check ? MF_CHECKED : MF_UNCHECKED));
 }
 
 void CCmdUI::SetText(const wchar_t* text) {
-    if (!m_pMenu || m_pSubMenu || !text)
+    if (!m_hMenu || m_hSubMenu || !text)
         return;
     MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_STRING;
     info.dwTypeData = const_cast<wchar_t*>(text);
-    SetMenuItemInfoW(m_pMenu, m_nIndex, TRUE, &info);
+    SetMenuItemInfoW(m_hMenu, m_nIndex, TRUE, &info);
 }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler) {

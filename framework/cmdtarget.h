@@ -110,8 +110,8 @@ class CCmdUI {
 public:
     UINT m_nID = 0;
     UINT m_nIndex = 0;
-    HMENU m_pMenu = nullptr;        // the menu holding the item, for menu items
-    HMENU m_pSubMenu = nullptr;     // the submenu the item opens, if it opens one
+    HMENU m_hMenu = nullptr;        // the menu holding the item, for menu items
+    HMENU m_hSubMenu = nullptr;     // the submenu the item opens, if it opens one
     class CWnd* m_pOther = nullptr; // the toolbar or status bar, for their items
     UINT m_nIndexMax = 0;
     bool m_bEnableChanged = false;

@@ -1,15 +1,17 @@
 #include "document.h"
+#include "dialog.h"
 #include "frame.h"
+#include "resources.h"
+#include "recentfiles.h"
 #include "view.h"
-#include "winapp.h"
+#include "winthread.h"
 
 #include <commdlg.h>
 
 // ---------------------------------------------------------------------------------------------
 // CDocument
 
-const CRuntimeClass CDocument::classCDocument = {"CDocument", sizeof(CDocument), 0xFFFF, nullptr,
-                                                 &CCmdTarget::classCObject};
+const CRuntimeClass CDocument::classCDocument = {"CDocument", 0xFFFF, nullptr, &CCmdTarget::classCObject};
 const CRuntimeClass* CDocument::GetRuntimeClass() const { return &classCDocument; }
 
 const MessageMap* CDocument::ThisMessageMap() {
@@ -47,8 +49,9 @@ void CDocument::SetPathName(const wchar_t* path, BOOL addToRecentList) {
     m_strPathName = (length > 0 && length < MAX_PATH * 4) ? full : path;
     // The title is the file's name, without its folder.
     SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
-    if (addToRecentList)
-        AfxGetApp()->AddToRecentFileList(m_strPathName.c_str());
+    CRecentFileList* recentFiles = m_pDocTemplate ? m_pDocTemplate->GetRecentFileList() : nullptr;
+    if (addToRecentList && recentFiles)
+        recentFiles->Add(m_strPathName.c_str());
 }
 
 void CDocument::AddView(CView* view) {
@@ -212,8 +215,8 @@ BOOL CDocument::DoSave(const wchar_t* path, BOOL replace) {
             // Propose the title, cut before anything that cannot be part of a file name.
             newName = m_strTitle.substr(0, m_strTitle.find_first_of(L":/\\"));
         }
-        if (!AfxGetApp()->DoPromptFileName(newName, AFX_IDS_SAVEFILE,
-                                           OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT, FALSE))
+        if (!AfxDoPromptFileName(newName, AFX_IDS_SAVEFILE, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT,
+                                 FALSE))
             return FALSE;
     }
     if (!OnSaveDocument(newName.c_str()))
@@ -289,14 +292,11 @@ void CDocTemplate::CloseAllDocuments(BOOL) {
 }
 
 CDocument* CDocTemplate::CreateNewDocument() {
-    CObject* object = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
-    auto* doc = dynamic_cast<CDocument*>(object);
-    if (!doc) {
-        delete object;
+    std::unique_ptr<CDocument> doc = CreateObjectAs<CDocument>(m_pDocClass);
+    if (!doc)
         return nullptr;
-    }
-    AddDocument(doc);
-    return doc;
+    AddDocument(doc.get());
+    return doc.release(); // it frees itself when its last view goes (m_bAutoDelete)
 }
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
@@ -305,16 +305,9 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd* other) {
     context.m_pCurrentDoc = doc;
     context.m_pNewViewClass = m_pViewClass;
     context.m_pNewDocTemplate = this;
-    CObject* object = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
-    auto* frame = dynamic_cast<CFrameWnd*>(object);
-    if (!frame) {
-        delete object;
-        return nullptr;
-    }
-    // A frame whose window cannot be made destroys itself (PostNcDestroy).
-    if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context))
-        return nullptr;
-    return frame;
+    return AfxCreateOwned(CreateObjectAs<CFrameWnd>(m_pFrameClass), [&](CFrameWnd& frame) {
+        return frame.LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, nullptr, &context);
+    });
 }
 
 void CDocTemplate::InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible) {
@@ -380,7 +373,6 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVi
             return nullptr;
         }
     }
-    CWinApp* app = AfxGetApp();
     if (!path) {
         SetDefaultTitle(doc);
         if (!doc->OnNewDocument()) {
@@ -401,8 +393,9 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVi
         }
         doc->SetPathName(path);
     }
-    if (created && !app->m_pMainWnd)
-        app->m_pMainWnd = frame;
+    CWinThread* thread = AfxGetThread();
+    if (created && thread && !thread->m_pMainWnd)
+        thread->m_pMainWnd = frame;
     InitialUpdateFrame(frame, doc, makeVisible);
     return doc;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 class CDocTemplate;
+class CRecentFileList;
 class CDocument;
 class CFrameWnd;
 class CView;
@@ -103,6 +104,11 @@ public:
     virtual void SetDefaultTitle(CDocument* doc) = 0;
     virtual void CloseAllDocuments(BOOL endSession);
 
+    // The list that documents of this template join when they are opened or saved under a name;
+    // the application gives it.
+    void SetRecentFileList(CRecentFileList* list) { m_pRecentFileList = list; }
+    CRecentFileList* GetRecentFileList() const { return m_pRecentFileList; }
+
     CDocument* CreateNewDocument();
     CFrameWnd* CreateNewFrame(CDocument* doc, CFrameWnd* other);
     void InitialUpdateFrame(CFrameWnd* frame, CDocument* doc, BOOL makeVisible = TRUE);
@@ -112,6 +118,9 @@ public:
     const CRuntimeClass* m_pFrameClass;
     const CRuntimeClass* m_pViewClass;
     std::wstring m_strDocStrings;
+
+private:
+    CRecentFileList* m_pRecentFileList = nullptr;
 };
 
 class CSingleDocTemplate : public CDocTemplate {

@@ -1,14 +1,17 @@
 #include "frame.h"
-#include "bars.h"
-#include "miniframe.h"
+#include "statusbar.h"
+#include "resources.h"
 #include "view.h"
-#include "winapp.h"
+#include "winthread.h"
 
 #include <commctrl.h>
 
+#include <utility>
+
 namespace {
-// Collects the enabled state of a command without touching any surface: the guard's test.
-class CTestCmdUI : public CCmdUI {
+// Collects the enabled state of a command without touching any surface: the guard's question
+// before a menu item or a key runs its command.
+class CEnabledStateCmdUI : public CCmdUI {
 public:
     bool m_bEnabled = true;
     void Enable(BOOL on) override {
@@ -23,7 +26,7 @@ constexpr std::size_t kPromptBufferLength = 255; // characters of a command's st
 constexpr std::size_t kTooltipLength = 79;
 } // namespace
 
-const CRuntimeClass CFrameWnd::classCFrameWnd = {"CFrameWnd", sizeof(CFrameWnd), 0xFFFF, nullptr, &CWnd::classCWnd};
+const CRuntimeClass CFrameWnd::classCFrameWnd = {"CFrameWnd", 0xFFFF, nullptr, &CWnd::classCWnd};
 const CRuntimeClass* CFrameWnd::GetRuntimeClass() const { return &classCFrameWnd; }
 
 const MessageMap* CFrameWnd::ThisMessageMap() {
@@ -38,10 +41,7 @@ const MessageMap* CFrameWnd::ThisMessageMap() {
 }
 const MessageMap* CFrameWnd::GetMessageMap() const { return ThisMessageMap(); }
 
-CFrameWnd::~CFrameWnd() {
-    if (m_hMenuDefault && !IsMenu(m_hMenuDefault))
-        m_hMenuDefault = nullptr;
-}
+CFrameWnd::~CFrameWnd() = default;
 
 #ifdef _DEBUG
 void CFrameWnd::AssertValid() const { CObject::AssertValid(); }
@@ -81,22 +81,21 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     const wchar_t* className = icon ? AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
                                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon)
                                     : nullptr;
-    HMENU menu = LoadMenuW(instance, MAKEINTRESOURCEW(resourceId));
-    DropRightOrderInDropDowns(menu);
-    m_hMenuDefault = menu;
+    UniqueMenu menu(LoadMenuW(instance, MAKEINTRESOURCEW(resourceId)));
+    DropRightOrderInDropDowns(menu.get());
     m_hAccelTable = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(resourceId));
 
-    if (!CreateEx(0, className, m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                  parent ? parent->m_hWnd : nullptr, reinterpret_cast<UINT_PTR>(menu), context)) {
-        // The window never came to be: nothing else will free the menu or this object.
-        if (menu && IsMenu(menu))
-            DestroyMenu(menu);
-        m_hMenuDefault = nullptr;
-        if (!m_hWnd)
-            delete this;
-        return FALSE;
+    HMENU menuHandle = menu.get();
+    if (CreateEx(0, className, m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                 parent ? parent->m_hWnd : nullptr, reinterpret_cast<UINT_PTR>(menuHandle), context)) {
+        menu.release(); // the window's menu now, destroyed with it
+        return TRUE;
     }
-    return TRUE;
+    // This object may be gone already (see AfxCreateOwned): only the menu is looked at. A window
+    // that existed took its menu along when it was destroyed.
+    if (!IsMenu(menuHandle))
+        menu.release();
+    return FALSE;
 }
 
 BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
@@ -128,14 +127,10 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCTW, CCreateContext* context) {
 }
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
-    CObject* object = context->m_pNewViewClass->CreateObject();
-    auto* view = dynamic_cast<CWnd*>(object);
-    if (!view) {
-        delete object;
-        return nullptr;
-    }
-    // A view deletes itself when its window goes, including when creation fails.
-    if (!view->CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 0, 0}, this, id, context))
+    CWnd* view = AfxCreateOwned(CreateObjectAs<CWnd>(context->m_pNewViewClass), [&](CWnd& made) {
+        return made.CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, RECT{0, 0, 0, 0}, this, id, context);
+    });
+    if (!view)
         return nullptr;
     // The view has its own sunken edge; the frame drops its own.
     if (GetWindowLongW(view->m_hWnd, GWL_EXSTYLE) & WS_EX_CLIENTEDGE) {
@@ -144,6 +139,15 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
                      SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return view;
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (HWND parent = GetParent(m_hWnd); parent; parent = GetParent(parent)) {
+        CWnd* wnd = FromHandlePermanent(parent);
+        if (wnd && wnd->IsKindOf(&CFrameWnd::classCFrameWnd))
+            return static_cast<CFrameWnd*>(wnd);
+    }
+    return nullptr;
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
@@ -161,11 +165,11 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
 
 void CFrameWnd::ActivateFrame(int cmdShow) {
     if (cmdShow == -1) {
-        CWinApp* app = AfxGetApp();
+        CWinThread* thread = AfxGetThread();
         // The show state the process was started with applies the first time only.
-        if (app && app->m_pMainWnd == this && app->m_nCmdShow != -1) {
-            cmdShow = app->m_nCmdShow;
-            app->m_nCmdShow = -1;
+        if (thread && thread->m_pMainWnd == this && thread->m_nCmdShow != -1) {
+            cmdShow = thread->m_nCmdShow;
+            thread->m_nCmdShow = -1;
         } else if (!IsWindowVisible()) {
             cmdShow = SW_SHOWNORMAL;
         } else if (IsIconic(m_hWnd)) {
@@ -262,136 +266,36 @@ void CFrameWnd::RecalcLayout(BOOL) {
     m_layoutPending = false;
 }
 
-void CFrameWnd::EnableDocking(DWORD dockStyle) {
-    struct Edge {
-        DWORD align;
-        UINT id;
-    };
-    for (Edge edge : {Edge{CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP}, Edge{CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
-                      Edge{CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT}, Edge{CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT}}) {
-        if (!(dockStyle & edge.align) || GetDockBar(edge.id))
-            continue;
-        auto* dock = new CDockBar; // deleted with its window (PostNcDestroy)
-        if (!dock->Create(this, edge.align, edge.id))
-            continue;
-    }
-    RecalcLayout();
-}
-
-CDockBar* CFrameWnd::GetDockBar(UINT dockBarId) const {
-    return dynamic_cast<CDockBar*>(FromHandlePermanent(GetDlgItem(m_hWnd, static_cast<int>(dockBarId))));
-}
-
-void CFrameWnd::DockControlBar(CControlBar* bar, UINT dockBarId, const RECT*) {
-    if (dockBarId == 0) {
-        // The dock bar that matches the bar's own alignment.
-        DWORD style = bar->m_dwStyle;
-        dockBarId = (style & CBRS_ALIGN_TOP)      ? AFX_IDW_DOCKBAR_TOP
-                    : (style & CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM
-                    : (style & CBRS_ALIGN_LEFT)   ? AFX_IDW_DOCKBAR_LEFT
-                                                  : AFX_IDW_DOCKBAR_RIGHT;
-    }
-    CDockBar* dock = GetDockBar(dockBarId);
-    if (!dock)
-        return;
-    CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame;
-    bar->m_dwStyle &= ~CBRS_FLOATING;
-    dock->DockBar(bar);
-    if (floatFrame) {
-        // The bar has left its tool frame, which goes now.
-        bar->m_pFloatFrame = nullptr;
-        floatFrame->m_pBar = nullptr;
-        floatFrame->DestroyWindow();
-    }
-    RecalcLayout();
-}
-
-void CFrameWnd::FloatControlBar(CControlBar* bar, POINT topLeft) {
-    if (bar->m_pFloatFrame) {
-        SetWindowPos(bar->m_pFloatFrame->m_hWnd, nullptr, topLeft.x, topLeft.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        return;
-    }
-    CDockBar* from = bar->m_pDockBar;
-    auto* floatFrame = new CMiniDockFrameWnd; // deleted with its window (PostNcDestroy)
-    bar->m_dwStyle |= CBRS_FLOATING;
-    if (!floatFrame->Create(this, bar, topLeft)) {
-        bar->m_dwStyle &= ~CBRS_FLOATING;
-        return;
-    }
-    // Remembered so that a double click on the tool frame's caption docks the bar there again.
-    bar->m_nLastDockId = from ? from->GetDlgCtrlID() : AFX_IDW_DOCKBAR_TOP;
-    if (from)
-        from->RemoveBar(bar);
-    if (bar->IsVisible())
-        floatFrame->ShowWindow(SW_SHOWNOACTIVATE);
-    RecalcLayout();
-}
-
-UINT CFrameWnd::DockBarAtPoint(const CControlBar* bar, POINT point) const {
-    constexpr int kReach = 24; // how far into the client area an edge pulls a bar
-    RECT window{};
-    GetWindowRect(m_hWnd, &window);
-    // Ctrl held down keeps the bar floating; so does dropping it outside the frame.
-    if (!PtInRect(&window, point) || (GetKeyState(VK_CONTROL) & 0x8000))
-        return 0;
-    struct Edge {
-        UINT id;
-        DWORD align;
-    };
-    for (Edge edge : {Edge{AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP}, Edge{AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
-                      Edge{AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT}, Edge{AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT}}) {
-        CDockBar* dock = GetDockBar(edge.id);
-        if (!dock || !(bar->m_dwDockStyle & edge.align))
-            continue;
-        // The dock bar's strip, from the frame's outer edge to a little way into the client area.
-        RECT zone{};
-        GetWindowRect(dock->m_hWnd, &zone);
-        switch (edge.align) {
-        case CBRS_ALIGN_TOP:
-            zone.top = window.top;
-            zone.bottom += kReach;
-            break;
-        case CBRS_ALIGN_BOTTOM:
-            zone.top -= kReach;
-            zone.bottom = window.bottom;
-            break;
-        case CBRS_ALIGN_LEFT:
-            zone.left = window.left;
-            zone.right += kReach;
-            break;
-        default:
-            zone.left -= kReach;
-            zone.right = window.right;
-            break;
-        }
-        if (PtInRect(&zone, point))
-            return edge.id;
-    }
-    return 0;
-}
-
 void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
-    bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
-    // A floating bar comes and goes with its tool frame.
-    if (bar->m_pFloatFrame)
-        bar->m_pFloatFrame->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    m_dockSite.ShowControlBar(bar, show);
     if (delay)
         m_layoutPending = true;
     else
         RecalcLayout();
 }
 
-CControlBar* CFrameWnd::GetControlBar(UINT id) const {
-    for (CControlBar* bar : m_listControlBars)
-        if (bar->m_hWnd && bar->GetDlgCtrlID() == id)
-            return bar;
-    return nullptr;
+void CFrameWnd::SetPreviewMode(BOOL preview, HACCEL previewKeys) {
+    if (preview == static_cast<BOOL>(m_bInPrintPreview))
+        return;
+    if (preview) {
+        m_hSavedMenu = GetMenu(m_hWnd);
+        SetMenu(m_hWnd, nullptr);
+        m_hSavedAccelTable = std::exchange(m_hAccelTable, previewKeys);
+        for (CControlBar* bar : m_dockSite.ControlBars()) {
+            if (bar->GetDlgCtrlID() != AFX_IDW_STATUS_BAR && bar->IsVisible()) {
+                m_hiddenBars.push_back(bar);
+                ShowControlBar(bar, FALSE, TRUE);
+            }
+        }
+    } else {
+        SetMenu(m_hWnd, std::exchange(m_hSavedMenu, nullptr));
+        m_hAccelTable = std::exchange(m_hSavedAccelTable, nullptr);
+        for (CControlBar* bar : m_hiddenBars)
+            ShowControlBar(bar, TRUE, TRUE);
+        m_hiddenBars.clear();
+    }
+    m_bInPrintPreview = preview != FALSE;
 }
-
-void CFrameWnd::AddControlBar(CControlBar* bar) { m_listControlBars.push_back(bar); }
-
-void CFrameWnd::RemoveControlBar(CControlBar* bar) { std::erase(m_listControlBars, bar); }
 
 BOOL CFrameWnd::OnBarCheck(UINT id) {
     CControlBar* bar = GetControlBar(id);
@@ -420,7 +324,7 @@ void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* cmdUI) {
 void CFrameWnd::OnIdleUpdateCmdUI() {
     if (m_layoutPending)
         RecalcLayout();
-    for (CControlBar* bar : m_listControlBars)
+    for (CControlBar* bar : m_dockSite.ControlBars())
         if (bar->m_hWnd && bar->IsVisible())
             bar->OnUpdateCmdUI(this, TRUE);
 }
@@ -505,7 +409,7 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL isWindowMenu) {
     if (isWindowMenu)
         return;
     CCmdUI state;
-    state.m_pMenu = popup;
+    state.m_hMenu = popup;
     state.m_nIndexMax = static_cast<UINT>(GetMenuItemCount(popup));
     for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
         UINT id = GetMenuItemID(popup, static_cast<int>(state.m_nIndex));
@@ -517,11 +421,11 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL isWindowMenu) {
             UINT first = submenu ? GetMenuItemID(submenu, 0) : 0;
             if (first == 0 || first == static_cast<UINT>(-1))
                 continue;
-            state.m_pSubMenu = submenu;
+            state.m_hSubMenu = submenu;
             state.m_nID = first;
             state.DoUpdate(this, FALSE);
         } else {
-            state.m_pSubMenu = nullptr;
+            state.m_hSubMenu = nullptr;
             state.m_nID = id;
             state.DoUpdate(this, m_bAutoMenuEnable && id < 0xF000);
         }
@@ -545,7 +449,7 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
         return TRUE;
     if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
-    CWinApp* app = AfxGetApp();
+    CWinThread* app = AfxGetThread();
     return app && app->OnCmdMsg(id, code, extra, handlerInfo);
 }
 
@@ -554,7 +458,7 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT code = HIWORD(wParam);
     if (lParam == 0 && code <= 1 && id != 0) {
         // Menu items and accelerators: a command disabled at this moment runs nothing.
-        CTestCmdUI state;
+        CEnabledStateCmdUI state;
         state.m_nID = id;
         OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
         if (!state.m_bEnabled)
@@ -571,7 +475,7 @@ BOOL CFrameWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
         // The fly-by prompt of the button under the pointer, and the idle text once it leaves.
         auto* hot = reinterpret_cast<NMTBHOTITEM*>(lParam);
         CControlBar* bar = dynamic_cast<CControlBar*>(FromHandlePermanent(header->hwndFrom));
-        if (bar && (bar->m_dwStyle & CBRS_FLYBY)) {
+        if (bar && (bar->GetBarStyle() & CBRS_FLYBY)) {
             if ((hot->dwFlags & HICF_LEAVING) || hot->idNew == 0)
                 SetMessageText(AFX_IDS_IDLEMESSAGE);
             else
@@ -598,6 +502,12 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SETMESSAGESTRING:
         return OnSetMessageString(wParam, lParam);
+    case WM_IDLEUPDATECMDUI:
+        OnIdleUpdateCmdUI();
+        return 0;
+    case WM_RECALCPARENT:
+        RecalcLayout();
+        return 0;
     case WM_SIZE:
         CWnd::WindowProc(message, wParam, lParam);
         if (wParam != SIZE_MINIMIZED)
@@ -610,8 +520,9 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case WM_CLOSE: {
-        if (m_bInPrintPreview && m_lpfnCloseProc) {
-            m_lpfnCloseProc(this); // print preview: Close leaves the preview, not the program
+        if (m_bInPrintPreview) {
+            // Close leaves the preview, not the program.
+            SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
             return 0;
         }
         CDocument* doc = GetActiveDocument();
@@ -621,8 +532,8 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_DESTROY: {
-        CWinApp* app = AfxGetApp();
-        if (app && app->m_pMainWnd == this)
+        CWinThread* thread = AfxGetThread();
+        if (thread && thread->m_pMainWnd == this)
             PostQuitMessage(0);
         break;
     }
@@ -638,8 +549,8 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CFrameWnd::PostNcDestroy() {
-    CWinApp* app = AfxGetApp();
-    if (app && app->m_pMainWnd == this)
-        app->m_pMainWnd = nullptr;
+    CWinThread* thread = AfxGetThread();
+    if (thread && thread->m_pMainWnd == this)
+        thread->m_pMainWnd = nullptr;
     delete this;
 }

@@ -2,14 +2,12 @@
 // route (view, document, frame, application).
 #pragma once
 
-#include "wnd.h"
+#include "docking.h"
 #include "document.h"
 #include "res/fwres.h"
 
 #include <vector>
 
-class CControlBar;
-class CDockBar;
 class CView;
 
 // Frame styles kept beside the window styles.
@@ -18,7 +16,7 @@ constexpr DWORD FWS_PREFIXTITLE = 0x00004000;
 
 class CFrameWnd : public CWnd {
 public:
-    CFrameWnd() = default;
+    CFrameWnd() { m_pDockSiteForBars = &m_dockSite; }
     ~CFrameWnd() override;
 
     static const CRuntimeClass classCFrameWnd;
@@ -45,18 +43,24 @@ public:
     void SetActiveView(CView* view, BOOL notify = TRUE);
     virtual CDocument* GetActiveDocument();
 
-    // Control bars.
-    void EnableDocking(DWORD dockStyle);
-    void DockControlBar(CControlBar* bar, UINT dockBarId = 0, const RECT* rect = nullptr);
+    // Control bars: the frame's dock site keeps them (docking.h).
+    void EnableDocking(DWORD dockStyle) { m_dockSite.EnableDocking(dockStyle); }
+    void DockControlBar(CControlBar* bar, UINT dockBarId = 0) { m_dockSite.DockControlBar(bar, dockBarId); }
+    void FloatControlBar(CControlBar* bar, POINT topLeft) { m_dockSite.FloatControlBar(bar, topLeft); }
+    UINT DockBarAtPoint(const CControlBar* bar, POINT screenPoint) const {
+        return m_dockSite.DockBarAtPoint(bar, screenPoint);
+    }
+    CDockBar* GetDockBar(UINT dockBarId) const { return m_dockSite.GetDockBar(dockBarId); }
+    CControlBar* GetControlBar(UINT id) const { return m_dockSite.GetControlBar(id); }
+    // Shows or hides the bar; with delay the frame is laid out at the next idle moment.
     void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
-    CControlBar* GetControlBar(UINT id) const;
-    void AddControlBar(CControlBar* bar);
-    void RemoveControlBar(CControlBar* bar);
-    CDockBar* GetDockBar(UINT dockBarId) const;
-    // Moves the bar into a tool frame of its own whose top-left corner is at this screen point.
-    void FloatControlBar(CControlBar* bar, POINT topLeft);
-    // The dock bar that takes a bar dropped at this screen point, or 0 when it would float.
-    UINT DockBarAtPoint(const CControlBar* bar, POINT screenPoint) const;
+
+    // The print preview's hold on the frame. With preview TRUE the frame shows no menu bar and
+    // none of its bars but the status bar, takes the preview's keys, and its Close ends the
+    // preview (AFX_ID_PREVIEW_CLOSE to the active view); with FALSE all is as it was before.
+    void SetPreviewMode(BOOL preview, HACCEL previewKeys = nullptr);
+    BOOL IsInPrintPreview() const { return m_bInPrintPreview; }
+    HACCEL GetAccelTable() const { return m_hAccelTable; }
 
     // Status-bar messages.
     void SetMessageText(const wchar_t* text);
@@ -82,24 +86,26 @@ public:
     // Updates the bars' commands; called at each idle moment.
     void OnIdleUpdateCmdUI();
 
-    HACCEL m_hAccelTable = nullptr;
     UINT m_nIDHelp = 0;
     std::wstring m_strTitle;
     BOOL m_bAutoMenuEnable = TRUE;
+
+protected:
+    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+
+private:
+    HACCEL m_hAccelTable = nullptr;
     UINT m_nIDTracking = 0;    // the prompt that should be shown
     UINT m_nIDLastMessage = 0; // the prompt shown last
     DWORD m_dwFrameStyle = 0;  // FWS_ bits
     CView* m_pViewActive = nullptr;
-    std::vector<CControlBar*> m_listControlBars;
-    bool m_bInPrintPreview = false;
-    // Set by the print preview while it is shown: the window's Close ends the preview instead.
-    void (*m_lpfnCloseProc)(CFrameWnd* frame) = nullptr;
-
-protected:
-    HMENU m_hMenuDefault = nullptr;
-    LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
-    void UpdateFrameTitleForDocument(const wchar_t* docName);
+    CDockSite m_dockSite{*this};
     bool m_layoutPending = false;
+    // What the print preview took away, to be given back.
+    bool m_bInPrintPreview = false;
+    HMENU m_hSavedMenu = nullptr;
+    HACCEL m_hSavedAccelTable = nullptr;
+    std::vector<CControlBar*> m_hiddenBars;
 };
 
 // The single-document frame used by the template: the same as CFrameWnd.

@@ -71,19 +71,23 @@ private:
     HGDIOBJ m_previous;
 };
 
-// A window device context, released on scope exit.
-class WindowDC {
+// A device context of a window, released on scope exit: GetDC gives the client area's, GetWindowDC
+// the whole window's, frame included.
+template <auto GetContext> class ReleasedDC {
 public:
-    explicit WindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetDC(hwnd)) {}
-    ~WindowDC() {
+    explicit ReleasedDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetContext(hwnd)) {}
+    ~ReleasedDC() {
         if (m_dc)
             ReleaseDC(m_hwnd, m_dc);
     }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
+    ReleasedDC(const ReleasedDC&) = delete;
+    ReleasedDC& operator=(const ReleasedDC&) = delete;
     HDC get() const { return m_dc; }
 
 private:
     HWND m_hwnd;
     HDC m_dc;
 };
+
+using WindowDC = ReleasedDC<GetDC>;
+using NonClientDC = ReleasedDC<GetWindowDC>;

@@ -1,12 +1,11 @@
 #include "object.h"
-#include "archive.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
 
-const CRuntimeClass CObject::classCObject = {"CObject", sizeof(CObject), 0xFFFF, nullptr, nullptr};
+const CRuntimeClass CObject::classCObject = {"CObject", 0xFFFF, nullptr, nullptr};
 
 const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
 

@@ -4,15 +4,16 @@
 
 #include <windows.h>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 class CObject;
 class CDumpContext;
 
-// A class's identity at run time: its name, size, schema, optional creation function and base.
+// A class's identity at run time: its name, schema, optional creation function and base. Each
+// class that has one names it class<ClassName> (classCWnd, classCZelDoc).
 struct CRuntimeClass {
     const char* m_lpszClassName;
-    int m_nObjectSize;
     UINT m_wSchema;
     CObject* (*m_pfnCreateObject)();
     const CRuntimeClass* m_pBaseClass;
@@ -41,6 +42,17 @@ protected:
     CObject(const CObject&) = delete;
     CObject& operator=(const CObject&) = delete;
 };
+
+// Makes an object of the record's class as a T: null when the record makes none, or makes
+// something that is not a T (which is freed at once).
+template <class T> std::unique_ptr<T> CreateObjectAs(const CRuntimeClass* cls) {
+    std::unique_ptr<CObject> object(cls ? cls->CreateObject() : nullptr);
+    T* typed = dynamic_cast<T*>(object.get());
+    if (!typed)
+        return nullptr;
+    object.release();
+    return std::unique_ptr<T>(typed);
+}
 
 // Creation function for run-time class records: allocates through the tracked allocator,
 // tagged with the file that declares the record.

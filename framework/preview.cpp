@@ -1,10 +1,10 @@
 #include "preview.h"
-#include "bars.h"
+#include "dialog.h"
 #include "frame.h"
+#include "resources.h"
 #include "winapp.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -24,8 +24,7 @@ constexpr int kShadow = 3; // the sheet's shadow, down and right
 
 } // namespace
 
-const CRuntimeClass CPreviewView::classCPreviewView = {"CPreviewView", sizeof(CPreviewView), 0xFFFF, nullptr,
-                                                       &CView::classCView};
+const CRuntimeClass CPreviewView::classCPreviewView = {"CPreviewView", 0xFFFF, nullptr, &CView::classCView};
 const CRuntimeClass* CPreviewView::GetRuntimeClass() const { return &classCPreviewView; }
 
 const MessageMap* CPreviewView::GetMessageMap() const {
@@ -53,81 +52,69 @@ CPreviewView::~CPreviewView() {
     m_pDocument = nullptr;
 }
 
-void CPreviewView::PostNcDestroy() {
-    // Until set-up is complete, the caller of SetUp owns the object.
-    if (m_bShown)
-        delete this;
-}
+void CPreviewView::PostNcDestroy() { delete this; }
 
 // ---------------------------------------------------------------------------------------------
 // Showing and closing
 
-CPreviewView::SetUpResult CPreviewView::SetUp(CView* printView) {
+CPreviewView::SetUpResult CPreviewView::Prepare(CView* printView) {
     m_pPrintView = printView;
     m_pFrame = printView->GetParentFrame();
-    if (!m_pFrame || m_pFrame->m_bInPrintPreview || !printView->m_hWnd)
+    if (!m_pFrame || m_pFrame->IsInPrintPreview() || !printView->m_hWnd)
         return SetUpResult::Failed;
 
     m_info = std::make_unique<CPrintInfo>();
     m_info->m_bPreview = TRUE;
     CWinApp* app = AfxGetApp();
-    m_nPages = app && app->m_nNumPreviewPages == 2 ? 2 : 1;
+    m_nPages = app && app->GetPreviewPages() == 2 ? 2 : 1;
     m_info->m_nNumPreviewPages = m_nPages;
     if (!printView->OnPreparePrinting(m_info.get()))
         return SetUpResult::Declined;
-    m_printerDC.m_hDC = m_printerDC.m_hAttribDC = m_info->m_pPD.hDC;
+    m_printerDC.m_hDC = m_printerDC.m_hAttribDC = m_info->m_pd.hDC;
     m_printerDC.m_bPrinting = TRUE;
 
-    HACCEL keys = LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDR_PREVIEW_ACCEL));
-    if (!keys)
-        return SetUpResult::Failed;
+    m_hKeys = LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDR_PREVIEW_ACCEL));
+    return m_hKeys ? SetUpResult::Ready : SetUpResult::Failed;
+}
+
+BOOL CPreviewView::CreateWindows() {
     // The print view gives up the pane's id first: the frame lays out whichever child wears it.
-    SetWindowLongPtrW(printView->m_hWnd, GWLP_ID, AFX_IDW_PANE_SAVE);
+    HWND printView = m_pPrintView->m_hWnd;
+    SetWindowLongPtrW(printView, GWLP_ID, AFX_IDW_PANE_SAVE);
     if (!CreateEx(0, nullptr, L"", WS_CHILD | WS_CLIPCHILDREN, RECT{0, 0, 0, 0}, m_pFrame, AFX_IDW_PANE_FIRST)) {
-        SetWindowLongPtrW(printView->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
-        return SetUpResult::Failed;
+        SetWindowLongPtrW(printView, GWLP_ID, AFX_IDW_PANE_FIRST);
+        return FALSE;
     }
     m_hBar = CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDD_PREVIEW_TOOLBAR), m_hWnd,
                                 PreviewBarProc, 0);
     if (!m_hBar) {
-        DestroyWindow();
-        SetWindowLongPtrW(printView->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
-        return SetUpResult::Failed;
+        SetWindowLongPtrW(printView, GWLP_ID, AFX_IDW_PANE_FIRST);
+        DestroyWindow(); // frees this object
+        return FALSE;
     }
-    m_pDocument = printView->m_pDocument;
-    m_bShown = true;
+    m_pDocument = m_pPrintView->m_pDocument;
+    return TRUE;
+}
 
-    // The frame: no menu bar, the preview's keys, no toolbar (the status bar stays).
-    m_pFrame->m_bInPrintPreview = true;
-    m_pFrame->m_lpfnCloseProc = AfxClosePrintPreview;
-    m_hSavedMenu = GetMenu(m_pFrame->m_hWnd);
-    SetMenu(m_pFrame->m_hWnd, nullptr);
-    m_hSavedAccel = m_pFrame->m_hAccelTable;
-    m_pFrame->m_hAccelTable = keys;
-    for (CControlBar* bar : m_pFrame->m_listControlBars) {
-        if (bar->GetDlgCtrlID() != AFX_IDW_STATUS_BAR && bar->IsVisible()) {
-            m_hiddenBars.push_back(bar);
-            m_pFrame->ShowControlBar(bar, FALSE, TRUE);
-        }
-    }
-    printView->ShowWindow(SW_HIDE);
+void CPreviewView::ShowInFrame() {
+    m_pFrame->SetPreviewMode(TRUE, m_hKeys);
+    m_pPrintView->ShowWindow(SW_HIDE);
     ShowWindow(SW_SHOW);
     ::ShowWindow(m_hBar, SW_SHOW);
     m_pFrame->SetActiveView(this);
     m_pFrame->RecalcLayout();
 
-    printView->OnBeginPrinting(&m_printerDC, m_info.get());
+    m_pPrintView->OnBeginPrinting(&m_printerDC, m_info.get());
     ShowPage(1);
-    return SetUpResult::Shown;
 }
 
-void CPreviewView::Close() {
+void CPreviewView::EndPreview() {
     CView* printView = m_pPrintView;
     CFrameWnd* frame = m_pFrame;
     POINT origin{0, 0};
     printView->OnEndPrintPreview(&m_printerDC, m_info.get(), origin, this);
     if (CWinApp* app = AfxGetApp())
-        app->m_nNumPreviewPages = static_cast<int>(m_nPages);
+        app->SetPreviewPages(static_cast<int>(m_nPages));
 
     // Everything back as it was: the view in the pane, the menu bar, the keys, the toolbar.
     SetWindowLongPtrW(m_hWnd, GWLP_ID, 0);
@@ -135,34 +122,34 @@ void CPreviewView::Close() {
     ShowWindow(SW_HIDE);
     printView->ShowWindow(SW_SHOW);
     frame->SetActiveView(printView);
-    SetMenu(frame->m_hWnd, m_hSavedMenu);
-    frame->m_hAccelTable = m_hSavedAccel;
-    for (CControlBar* bar : m_hiddenBars)
-        frame->ShowControlBar(bar, TRUE, TRUE);
-    frame->m_bInPrintPreview = false;
-    frame->m_lpfnCloseProc = nullptr;
+    frame->SetPreviewMode(FALSE);
     frame->RecalcLayout();
     frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
-    DestroyWindow(); // deletes this object
+    DestroyWindow(); // frees this object
 }
 
 void AfxClosePrintPreview(CFrameWnd* frame) {
     if (auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView()))
-        preview->Close();
+        preview->EndPreview();
 }
 
 void CView::OnFilePrintPreview() {
     auto preview = std::make_unique<CPreviewView>();
-    switch (preview->SetUp(this)) {
-    case CPreviewView::SetUpResult::Shown:
-        preview.release(); // its window owns it now
-        break;
+    switch (preview->Prepare(this)) {
     case CPreviewView::SetUpResult::Declined:
-        break;
+        return;
     case CPreviewView::SetUpResult::Failed:
         AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+        return;
+    case CPreviewView::SetUpResult::Ready:
         break;
     }
+    CPreviewView* shown = AfxCreateOwned(std::move(preview), [](CPreviewView& made) { return made.CreateWindows(); });
+    if (!shown) {
+        AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+        return;
+    }
+    shown->ShowInFrame();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -182,9 +169,7 @@ bool CPreviewView::PageExists(UINT page) {
 void CPreviewView::ShowPage(UINT page) {
     m_info->m_nCurPage = PageExists(page) ? page : 1;
     if (CFrameWnd* frame = m_pFrame) {
-        wchar_t text[64] = L"";
-        std::swprintf(text, 64, AfxLoadString(AFX_IDS_PRINTPAGENUM).c_str(), m_info->m_nCurPage);
-        frame->SetMessageText(text);
+        frame->SetMessageText(AfxPageNumberText(m_info->m_nCurPage).c_str());
     }
     UpdateBar();
     InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -210,11 +195,11 @@ void CPreviewView::UpdateBar() {
         ::SetFocus(m_hWnd);
 }
 
-void CPreviewView::OnPreviewClose() { Close(); }
+void CPreviewView::OnPreviewClose() { EndPreview(); }
 
 void CPreviewView::OnPreviewPrint() {
     HWND frame = m_pFrame->m_hWnd;
-    Close();
+    EndPreview();
     ::SendMessageW(frame, WM_COMMAND, ID_FILE_PRINT, 0);
 }
 
@@ -229,7 +214,7 @@ void CPreviewView::OnNumPageChange() {
     m_nPages = m_nPages == 1 ? 2 : 1;
     m_info->m_nNumPreviewPages = m_nPages;
     if (CWinApp* app = AfxGetApp())
-        app->m_nNumPreviewPages = static_cast<int>(m_nPages);
+        app->SetPreviewPages(static_cast<int>(m_nPages));
     ShowPage(m_info->m_nCurPage);
 }
 

@@ -5,9 +5,6 @@
 #include "view.h"
 
 #include <memory>
-#include <vector>
-
-class CControlBar;
 
 // The child id the print view wears while the preview holds AFX_IDW_PANE_FIRST.
 constexpr UINT AFX_IDW_PANE_SAVE = 0xEA21;
@@ -21,13 +18,18 @@ public:
     const CRuntimeClass* GetRuntimeClass() const override;
     const MessageMap* GetMessageMap() const override;
 
-    enum class SetUpResult { Shown, Declined, Failed };
-    // Shows the preview of printView in its frame. Declined: the view's OnPreparePrinting said
-    // no (the user was told whatever there was to tell). Failed: nothing changed in the frame.
-    // Once shown, the object belongs to its window and goes with it.
-    SetUpResult SetUp(CView* printView);
+    enum class SetUpResult { Ready, Declined, Failed };
+    // Gets the preview of printView ready, before any window: Declined when the view's
+    // OnPreparePrinting said no (the user was told whatever there was to tell), Failed when
+    // there is no frame to show it in.
+    SetUpResult Prepare(CView* printView);
+    // Makes the window and its button bar in the print view's place (through AfxCreateOwned):
+    // false when either cannot be made, and then nothing changed in the frame.
+    BOOL CreateWindows();
+    // Puts the preview in the frame: its keys and bar instead of the frame's, the first page.
+    void ShowInFrame();
     // Gives the frame back to the print view and destroys the preview; this object is gone after.
-    void Close();
+    void EndPreview();
 
     UINT CurrentPage() const { return m_info ? m_info->m_nCurPage : 0; }
     UINT PagesShown() const { return m_nPages; }
@@ -63,14 +65,11 @@ private:
     CView* m_pPrintView = nullptr;
     CFrameWnd* m_pFrame = nullptr;
     std::unique_ptr<CPrintInfo> m_info;
-    CDC m_printerDC; // the printer's attributes; the record owns the handle
-    HWND m_hBar = nullptr;
-    HMENU m_hSavedMenu = nullptr;
-    HACCEL m_hSavedAccel = nullptr;
-    std::vector<CControlBar*> m_hiddenBars;
+    CDC m_printerDC;          // the printer's attributes; the record owns the handle
+    HWND m_hBar = nullptr;    // a child of the preview window: destroyed with it
+    HACCEL m_hKeys = nullptr; // from the resources: nothing to free
     UINT m_nPages = 1;
     int m_nZoom = 0;
-    bool m_bShown = false; // set up completely: the window owns this object
 };
 
 // The frame's close request while the preview is shown: ends the preview.

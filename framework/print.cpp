@@ -1,55 +1,17 @@
-// Printing: the printer the application keeps, the print dialog, and the view's print loop with
-// its printing box.
-#include "ondemand.h"
-#include "view.h"
+// Printing: the view's print loop with its printing box, on the application's printer, a printer
+// named on the command line, or the one the user picks.
+#include "dialog.h"
 #include "frame.h"
+#include "ondemand.h"
+#include "resources.h"
+#include "view.h"
 #include "winapp.h"
 
 #include <commdlg.h>
-#include <winspool.h>
 
-#include <cwchar>
+#include <algorithm>
 
 namespace {
-
-// True when at least one printer is installed. Without one the print dialogs would only show the
-// system's own complaint; we tell the user ourselves instead.
-bool AnyPrinterInstalled() {
-    DWORD needed = 0, returned = 0;
-    ondemand::EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 4, nullptr, 0, &needed, &returned);
-    return needed > 0;
-}
-
-// The printer and port names a DEVNAMES block holds.
-struct PrinterNames {
-    std::wstring device;
-    std::wstring driver;
-    std::wstring port;
-};
-
-PrinterNames ReadDevNames(HANDLE devNames) {
-    PrinterNames names;
-    auto* block = devNames ? static_cast<DEVNAMES*>(GlobalLock(devNames)) : nullptr;
-    if (!block)
-        return names;
-    auto* base = reinterpret_cast<const wchar_t*>(block);
-    names.device = base + block->wDeviceOffset;
-    names.driver = base + block->wDriverOffset;
-    names.port = base + block->wOutputOffset;
-    GlobalUnlock(devNames);
-    return names;
-}
-
-HDC CreatePrinterDC(HANDLE devNames, HANDLE devMode) {
-    PrinterNames names = ReadDevNames(devNames);
-    if (names.device.empty())
-        return nullptr;
-    auto* mode = devMode ? static_cast<DEVMODEW*>(GlobalLock(devMode)) : nullptr;
-    HDC dc = CreateDCW(names.driver.c_str(), names.device.c_str(), nullptr, mode);
-    if (mode)
-        GlobalUnlock(devMode);
-    return dc;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The printing box: shown, without its own message loop, while the pages go out. Cancel sets the
@@ -85,7 +47,7 @@ BOOL CALLBACK PrintAbortProc(HDC, int) {
 
 class PrintingBox {
 public:
-    PrintingBox(HWND owner, const std::wstring& document, const PrinterNames& printer) {
+    PrintingBox(HWND owner, const std::wstring& document, const CPrinterNames& printer) {
         g_userAbort = false;
         m_box =
             CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDD_PRINTDLG), owner, PrintingBoxProc, 0);
@@ -108,12 +70,10 @@ public:
     PrintingBox(const PrintingBox&) = delete;
     PrintingBox& operator=(const PrintingBox&) = delete;
 
-    void ShowPage(UINT page) {
+    void ShowPageNumber(UINT page) {
         if (!m_box)
             return;
-        wchar_t text[64] = L"";
-        std::swprintf(text, 64, AfxLoadString(AFX_IDS_PRINTPAGENUM).c_str(), page);
-        SetDlgItemTextW(m_box, AFX_IDC_PRINT_PAGENUM, text);
+        SetDlgItemTextW(m_box, AFX_IDC_PRINT_PAGENUM, AfxPageNumberText(page).c_str());
     }
 
 private:
@@ -172,140 +132,57 @@ bool PromptPrintFileName(HWND owner, std::wstring& path) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The application's printer
-
-BOOL CWinApp::GetPrinterDeviceDefaults(PRINTDLGW* printDialog) {
-    if (!m_hDevNames) {
-        PRINTDLGW query{};
-        query.lStructSize = sizeof query;
-        query.Flags = PD_RETURNDEFAULT;
-        if (!ondemand::PrintDlgW(&query))
-            return FALSE;
-        SelectPrinter(query.hDevNames, query.hDevMode, FALSE);
-    }
-    printDialog->hDevNames = m_hDevNames;
-    printDialog->hDevMode = m_hDevMode;
-    return m_hDevNames != nullptr;
-}
-
-INT_PTR CWinApp::DoPrintDialog(PRINTDLGW* printDialog) {
-    if (!AnyPrinterInstalled()) {
-        AfxMessageBox(AFX_IDP_NO_PRINTER);
-        return IDCANCEL;
-    }
-    // The dialog starts on the printer chosen last, and a new choice becomes the current one.
-    if (!m_hDevNames) {
-        PRINTDLGW query{};
-        query.lStructSize = sizeof query;
-        query.Flags = PD_RETURNDEFAULT;
-        if (ondemand::PrintDlgW(&query))
-            SelectPrinter(query.hDevNames, query.hDevMode, FALSE);
-    }
-    printDialog->hDevNames = m_hDevNames;
-    printDialog->hDevMode = m_hDevMode;
-    BOOL chosen = ondemand::PrintDlgW(printDialog);
-    if (printDialog->hDevNames != m_hDevNames || printDialog->hDevMode != m_hDevMode)
-        SelectPrinter(printDialog->hDevNames, printDialog->hDevMode, FALSE);
-    return chosen ? IDOK : IDCANCEL;
-}
-
-void CWinApp::SelectPrinter(HANDLE devNames, HANDLE devMode, BOOL freeOld) {
-    if (freeOld) {
-        if (m_hDevNames && m_hDevNames != devNames)
-            GlobalFree(m_hDevNames);
-        if (m_hDevMode && m_hDevMode != devMode)
-            GlobalFree(m_hDevMode);
-    }
-    m_hDevNames = devNames;
-    m_hDevMode = devMode;
-}
-
-void CWinApp::OnFilePrintSetup() {
-    PRINTDLGW setup{};
-    setup.lStructSize = sizeof setup;
-    setup.hwndOwner = m_pMainWnd ? m_pMainWnd->m_hWnd : nullptr;
-    setup.Flags = PD_PRINTSETUP;
-    DoPrintDialog(&setup);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The print record
-
-CPrintInfo::CPrintInfo() {
-    m_pPD.lStructSize = sizeof m_pPD;
-    m_pPD.nMinPage = 1;
-    m_pPD.nMaxPage = 0xFFFF;
-    m_pPD.nFromPage = 1;
-    m_pPD.nToPage = 0xFFFF;
-    m_pPD.Flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION | PD_RETURNDC;
-}
-
-CPrintInfo::~CPrintInfo() {
-    if (m_pPD.hDC)
-        DeleteDC(m_pPD.hDC);
-}
-
-UINT CPrintInfo::GetFromPage() const { return (m_pPD.Flags & PD_PAGENUMS) ? m_pPD.nFromPage : GetMinPage(); }
-
-UINT CPrintInfo::GetToPage() const { return (m_pPD.Flags & PD_PAGENUMS) ? m_pPD.nToPage : GetMaxPage(); }
-
-// ---------------------------------------------------------------------------------------------
 // The view's part
 
 BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
 void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CView*) { OnEndPrinting(dc, info); }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     CWinApp* app = AfxGetApp();
-    PRINTDLGW& dialog = info->m_pPD;
+    PRINTDLGW& dialog = info->m_pd;
     dialog.hwndOwner = GetParentFrame() ? GetParentFrame()->m_hWnd : m_hWnd;
     if (!info->m_bPreview && !info->m_bDirect)
         return app->DoPrintDialog(&dialog) == IDOK && dialog.hDC != nullptr;
 
-    // Direct print and preview: no dialog unless there is no default printer to take. A printer
-    // named on the command line has already given its device context.
+    // Direct print and preview: no dialog unless there is no current printer to take.
     if (dialog.hDC)
         return TRUE;
     if (!app->GetPrinterDeviceDefaults(&dialog) && app->DoPrintDialog(&dialog) != IDOK)
         return FALSE;
     if (!dialog.hDC)
-        dialog.hDC = CreatePrinterDC(dialog.hDevNames, dialog.hDevMode);
+        dialog.hDC = CPrinterSettings::CreatePrinterDC(dialog);
+    // A printer that cannot be reached (one named on the command line, say) is worth a word
+    // when nobody chose it in a dialog just now.
+    if (!dialog.hDC && info->m_bDirect)
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
     return dialog.hDC != nullptr;
 }
 
 void CView::OnFilePrint() {
     CPrintInfo info;
-    CWinApp* app = AfxGetApp();
-    CCommandLineInfo* commandLine = app->m_pCmdInfo;
-    const bool printTo = commandLine && commandLine->m_nShellCommand == CCommandLineInfo::FilePrintTo;
-    info.m_bDirect = AfxGetCurrentCommandId() == ID_FILE_PRINT_DIRECT ||
-                     (commandLine && (commandLine->m_nShellCommand == CCommandLineInfo::FilePrint || printTo));
-    PrinterNames printer;
-    if (printTo) {
-        // The printer the command line names, without a dialog.
-        printer = {commandLine->m_strPrinterName, commandLine->m_strDriverName, commandLine->m_strPortName};
-        info.m_pPD.hDC = CreateDCW(printer.driver.c_str(), printer.device.c_str(),
-                                   printer.port.empty() ? nullptr : printer.port.c_str(), nullptr);
-        if (!info.m_pPD.hDC) {
-            AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
-            return;
-        }
-    }
+    PrintDocument(info);
+}
+
+void CView::OnFilePrintDirect() {
+    CPrintInfo info;
+    info.m_bDirect = TRUE;
+    PrintDocument(info);
+}
+
+void CView::PrintDocument(CPrintInfo& info) {
     if (!OnPreparePrinting(&info))
         return;
-    if (!printTo)
-        printer = ReadDevNames(info.m_pPD.hDevNames);
+    CPrinterNames printer = CPrinterSettings::ReadNames(info.m_pd.hDevNames);
 
     HWND owner = GetParentFrame() ? GetParentFrame()->m_hWnd : m_hWnd;
     std::wstring outputFile;
-    if ((info.m_pPD.Flags & PD_PRINTTOFILE) && !PromptPrintFileName(owner, outputFile))
+    if ((info.m_pd.Flags & PD_PRINTTOFILE) && !PromptPrintFileName(owner, outputFile))
         return;
 
     CDC dc;
-    dc.m_hDC = dc.m_hAttribDC = info.m_pPD.hDC;
+    dc.m_hDC = dc.m_hAttribDC = info.m_pd.hDC;
     dc.m_bPrinting = TRUE;
     OnBeginPrinting(&dc, &info);
 
@@ -328,7 +205,7 @@ void CView::OnFilePrint() {
                 OnPrepareDC(&dc, &info);
                 if (!info.m_bContinuePrinting)
                     break;
-                box.ShowPage(info.m_nCurPage);
+                box.ShowPageNumber(info.m_nCurPage);
                 info.m_rectDraw = {0, 0, GetDeviceCaps(dc.m_hDC, HORZRES), GetDeviceCaps(dc.m_hDC, VERTRES)};
                 if (StartPage(dc.m_hDC) <= 0) {
                     failed = true;

@@ -1,6 +1,4 @@
-// The registry profile: HKCU\Software\<company>\<application>\<section>.
-#include "winapp.h"
-#include "recentfiles.h"
+#include "profile.h"
 #include "handles.h"
 
 namespace {
@@ -13,37 +11,33 @@ HKEY CreateKey(HKEY parent, const wchar_t* name) {
         return nullptr;
     return key;
 }
-
-bool NoRecentDocsPolicy() {
-    DWORD value = 0, size = sizeof value, type = 0;
-    LONG status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
-                               L"NoRecentDocsHistory", RRF_RT_REG_DWORD, &type, &value, &size);
-    return status == ERROR_SUCCESS && value != 0;
-}
 } // namespace
 
-void CWinApp::SetRegistryKey(const wchar_t* companyKey) { m_strRegistryKey = companyKey ? companyKey : L""; }
+void CRegistryProfile::SetKeys(std::wstring companyKey, std::wstring appName) {
+    m_strCompanyKey = std::move(companyKey);
+    m_strAppName = std::move(appName);
+}
 
-HKEY CWinApp::GetAppRegistryKey() {
-    if (m_strRegistryKey.empty() || m_strAppName.empty())
+HKEY CRegistryProfile::GetAppRegistryKey() const {
+    if (!IsSet())
         return nullptr;
     UniqueRegKey software(CreateKey(HKEY_CURRENT_USER, L"software"));
     if (!software)
         return nullptr;
-    UniqueRegKey company(CreateKey(software.get(), m_strRegistryKey.c_str()));
+    UniqueRegKey company(CreateKey(software.get(), m_strCompanyKey.c_str()));
     if (!company)
         return nullptr;
     return CreateKey(company.get(), m_strAppName.c_str());
 }
 
-HKEY CWinApp::GetSectionKey(const wchar_t* section) {
+HKEY CRegistryProfile::GetSectionKey(const wchar_t* section) const {
     UniqueRegKey appKey(GetAppRegistryKey());
     if (!appKey)
         return nullptr;
     return CreateKey(appKey.get(), section);
 }
 
-UINT CWinApp::GetProfileInt(const wchar_t* section, const wchar_t* entry, int defaultValue) {
+UINT CRegistryProfile::GetInt(const wchar_t* section, const wchar_t* entry, int defaultValue) const {
     UniqueRegKey key(GetSectionKey(section));
     if (!key)
         return static_cast<UINT>(defaultValue);
@@ -55,7 +49,8 @@ UINT CWinApp::GetProfileInt(const wchar_t* section, const wchar_t* entry, int de
     return value;
 }
 
-std::wstring CWinApp::GetProfileString(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue) {
+std::wstring CRegistryProfile::GetString(const wchar_t* section, const wchar_t* entry,
+                                         const wchar_t* defaultValue) const {
     std::wstring fallback = defaultValue ? defaultValue : L"";
     UniqueRegKey key(GetSectionKey(section));
     if (!key)
@@ -74,7 +69,7 @@ std::wstring CWinApp::GetProfileString(const wchar_t* section, const wchar_t* en
     return value;
 }
 
-BOOL CWinApp::WriteProfileInt(const wchar_t* section, const wchar_t* entry, int value) {
+BOOL CRegistryProfile::WriteInt(const wchar_t* section, const wchar_t* entry, int value) {
     UniqueRegKey key(GetSectionKey(section));
     if (!key)
         return FALSE;
@@ -83,7 +78,7 @@ BOOL CWinApp::WriteProfileInt(const wchar_t* section, const wchar_t* entry, int 
            ERROR_SUCCESS;
 }
 
-BOOL CWinApp::WriteProfileString(const wchar_t* section, const wchar_t* entry, const wchar_t* value) {
+BOOL CRegistryProfile::WriteString(const wchar_t* section, const wchar_t* entry, const wchar_t* value) {
     UniqueRegKey key(GetSectionKey(section));
     if (!key)
         return FALSE;
@@ -95,37 +90,23 @@ BOOL CWinApp::WriteProfileString(const wchar_t* section, const wchar_t* entry, c
     return RegSetValueExW(key.get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) == ERROR_SUCCESS;
 }
 
-void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
-    if (maxRecentFiles > 16)
-        maxRecentFiles = 16;
-    if (maxRecentFiles > 0 && !NoRecentDocsPolicy()) {
-        m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, L"Recent File List", L"File%d",
-                                                              static_cast<int>(maxRecentFiles));
-        m_pRecentFileList->ReadList();
-    }
-    int pages = static_cast<int>(GetProfileInt(L"Settings", L"PreviewPages", 0));
-    // Only one or two pages can be shown side by side; anything else means "not set".
-    m_nNumPreviewPages = (pages == 1 || pages == 2) ? pages : 0;
-}
-
-void CWinApp::SaveStdProfileSettings() {
-    if (m_strRegistryKey.empty())
+void CRegistryProfile::DeleteSection(const wchar_t* section) {
+    UniqueRegKey appKey(GetAppRegistryKey());
+    if (!appKey)
         return;
-    if (m_pRecentFileList)
-        m_pRecentFileList->WriteList();
-    if (m_nNumPreviewPages != 0)
-        WriteProfileInt(L"Settings", L"PreviewPages", m_nNumPreviewPages);
+    RegDeleteTreeW(appKey.get(), section);
+    RegDeleteKeyW(appKey.get(), section);
 }
 
-BOOL CWinApp::Unregister() {
-    if (m_strRegistryKey.empty() || m_strAppName.empty())
+BOOL CRegistryProfile::Unregister() {
+    if (!IsSet())
         return FALSE;
     HKEY software = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, L"software", 0, KEY_READ | KEY_WRITE, &software) != ERROR_SUCCESS)
         return FALSE;
     UniqueRegKey softwareKey(software);
     HKEY company = nullptr;
-    if (RegOpenKeyExW(software, m_strRegistryKey.c_str(), 0, KEY_READ | KEY_WRITE, &company) != ERROR_SUCCESS)
+    if (RegOpenKeyExW(software, m_strCompanyKey.c_str(), 0, KEY_READ | KEY_WRITE, &company) != ERROR_SUCCESS)
         return FALSE;
     {
         UniqueRegKey companyKey(company);
@@ -133,6 +114,6 @@ BOOL CWinApp::Unregister() {
         RegDeleteKeyW(company, m_strAppName.c_str());
     }
     // The company key goes too, but only once nothing else is left under it.
-    RegDeleteKeyW(software, m_strRegistryKey.c_str());
+    RegDeleteKeyW(software, m_strCompanyKey.c_str());
     return TRUE;
 }

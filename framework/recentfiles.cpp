@@ -1,8 +1,7 @@
 #include "recentfiles.h"
 #include "cmdtarget.h"
-#include "winapp.h"
-
-#include <cstdio>
+#include "profile.h"
+#include "resources.h"
 
 namespace {
 bool SamePath(const std::wstring& a, const std::wstring& b) {
@@ -11,9 +10,7 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 }
 
 std::wstring EntryName(const std::wstring& format, int number) {
-    wchar_t name[64];
-    std::swprintf(name, 64, format.c_str(), number);
-    return name;
+    return AfxReplacePlaceholder(format, L"%1", std::to_wstring(number));
 }
 } // namespace
 
@@ -44,11 +41,10 @@ void CRecentFileList::Remove(int index) {
     m_arrNames.emplace_back();
 }
 
-void CRecentFileList::ReadList() {
-    CWinApp* app = AfxGetApp();
+void CRecentFileList::ReadList(const CRegistryProfile& profile) {
     std::size_t filled = 0;
     for (int i = 0; i < GetSize(); ++i) {
-        std::wstring name = app->GetProfileString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str());
+        std::wstring name = profile.GetString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str());
         // Only sensible absolute paths are taken from the registry.
         if (name.empty() || name.size() >= 32768)
             continue;
@@ -56,20 +52,15 @@ void CRecentFileList::ReadList() {
     }
 }
 
-void CRecentFileList::WriteList() {
-    CWinApp* app = AfxGetApp();
-    HKEY appKey = app->GetAppRegistryKey();
-    if (!appKey)
+void CRecentFileList::WriteList(CRegistryProfile& profile) const {
+    if (!profile.IsSet())
         return;
-    // The section is rewritten from scratch, and left out entirely when the list is empty.
-    RegDeleteTreeW(appKey, m_strSectionName.c_str());
-    RegDeleteKeyW(appKey, m_strSectionName.c_str());
-    RegCloseKey(appKey);
+    profile.DeleteSection(m_strSectionName.c_str());
     for (int i = 0; i < GetSize(); ++i) {
         if (m_arrNames[static_cast<std::size_t>(i)].empty())
             continue;
-        app->WriteProfileString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str(),
-                                m_arrNames[static_cast<std::size_t>(i)].c_str());
+        profile.WriteString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str(),
+                            m_arrNames[static_cast<std::size_t>(i)].c_str());
     }
 }
 
@@ -101,7 +92,7 @@ std::wstring CRecentFileList::GetDisplayName(int index) const {
 }
 
 void CRecentFileList::UpdateMenu(CCmdUI* cmdUI) {
-    HMENU menu = cmdUI->m_pMenu;
+    HMENU menu = cmdUI->m_hMenu;
     if (!menu) {
         cmdUI->Enable(!IsEmpty());
         return;

@@ -1,5 +1,5 @@
 // The recent-file list: the last documents opened or saved, shown in the File menu and kept in
-// the registry.
+// the registry profile it is given.
 #pragma once
 
 #include <windows.h>
@@ -7,9 +7,11 @@
 #include <vector>
 
 class CCmdUI;
+class CRegistryProfile;
 
 class CRecentFileList {
 public:
+    // The entries are stored as the values named by entryFormat with %1 replaced by 1, 2, ...
     CRecentFileList(UINT start, const wchar_t* section, const wchar_t* entryFormat, int size,
                     int maxDisplayLength = 30);
 
@@ -19,8 +21,9 @@ public:
     // Puts the path first; a path already in the list moves up instead of appearing twice.
     void Add(const wchar_t* path);
     void Remove(int index);
-    void ReadList();
-    void WriteList();
+    void ReadList(const CRegistryProfile& profile);
+    // Rewrites the section from scratch, leaving it out when the list is empty.
+    void WriteList(CRegistryProfile& profile) const;
     // Replaces the menu item of the command by one item per entry, or shows the placeholder
     // disabled when the list is empty.
     void UpdateMenu(CCmdUI* cmdUI);

@@ -1,8 +1,10 @@
 #include "view.h"
 #include "frame.h"
-#include "winapp.h"
+#include "resources.h"
 
-const CRuntimeClass CView::classCView = {"CView", sizeof(CView), 0xFFFF, nullptr, &CWnd::classCWnd};
+#include <commdlg.h>
+
+const CRuntimeClass CView::classCView = {"CView", 0xFFFF, nullptr, &CWnd::classCWnd};
 const CRuntimeClass* CView::GetRuntimeClass() const { return &classCView; }
 
 const MessageMap* CView::ThisMessageMap() {
@@ -87,6 +89,10 @@ void CView::OnPaint() {
     EndPaint(m_hWnd, &paint);
 }
 
+void CView::OnDraw(CDC*) {}
+
+void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+
 void CView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
     // Without a known page count only the first page prints.
     if (info && dc->IsPrinting())
@@ -110,3 +116,30 @@ BOOL CView::OnSplitCmd(UINT) { return FALSE; }
 void CView::OnUpdateSplitCmd(CCmdUI* cmdUI) { cmdUI->Enable(FALSE); }
 BOOL CView::OnNextPaneCmd(UINT) { return FALSE; }
 void CView::OnUpdateNextPaneMenu(CCmdUI* cmdUI) { cmdUI->Enable(FALSE); }
+
+// ---------------------------------------------------------------------------------------------
+// The print record
+
+CPrintInfo::CPrintInfo() {
+    m_pd.lStructSize = sizeof m_pd;
+    m_pd.nMinPage = 1;
+    m_pd.nMaxPage = 0xFFFF;
+    m_pd.nFromPage = 1;
+    m_pd.nToPage = 0xFFFF;
+    m_pd.Flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOSELECTION | PD_RETURNDC;
+}
+
+CPrintInfo::~CPrintInfo() {
+    if (m_pd.hDC)
+        DeleteDC(m_pd.hDC);
+}
+
+UINT CPrintInfo::GetFromPage() const { return (m_pd.Flags & PD_PAGENUMS) ? m_pd.nFromPage : GetMinPage(); }
+
+UINT CPrintInfo::GetToPage() const { return (m_pd.Flags & PD_PAGENUMS) ? m_pd.nToPage : GetMaxPage(); }
+
+std::wstring AfxPageNumberText(UINT page) {
+    // The framework's text says "Page %u", the printf way; it is filled in by replacement all
+    // the same, like every resource text.
+    return AfxReplacePlaceholder(AfxLoadString(AFX_IDS_PRINTPAGENUM), L"%u", std::to_wstring(page));
+}

@@ -21,14 +21,14 @@ struct CPrintInfo {
     CPrintInfo(const CPrintInfo&) = delete;
     CPrintInfo& operator=(const CPrintInfo&) = delete;
 
-    void SetMinPage(UINT page) { m_pPD.nMinPage = static_cast<WORD>(page); }
-    void SetMaxPage(UINT page) { m_pPD.nMaxPage = static_cast<WORD>(page); }
-    UINT GetMinPage() const { return m_pPD.nMinPage; }
-    UINT GetMaxPage() const { return m_pPD.nMaxPage; }
+    void SetMinPage(UINT page) { m_pd.nMinPage = static_cast<WORD>(page); }
+    void SetMaxPage(UINT page) { m_pd.nMaxPage = static_cast<WORD>(page); }
+    UINT GetMinPage() const { return m_pd.nMinPage; }
+    UINT GetMaxPage() const { return m_pd.nMaxPage; }
     UINT GetFromPage() const;
     UINT GetToPage() const;
 
-    PRINTDLGW m_pPD{};       // the print dialog's record
+    PRINTDLGW m_pd{};        // the print dialog's record; its device context is ours
     BOOL m_bDirect = FALSE;  // print without the dialog
     BOOL m_bPreview = FALSE; // running for the preview
     BOOL m_bContinuePrinting = TRUE;
@@ -37,6 +37,9 @@ struct CPrintInfo {
     RECT m_rectDraw{};
     std::wstring m_strPageDesc;
 };
+
+// The text of a page number, as the printing box and the preview show it.
+std::wstring AfxPageNumberText(UINT page);
 
 class CView : public CWnd {
 public:
@@ -55,7 +58,8 @@ public:
     CDocument* GetDocument() const { return m_pDocument; }
 
     BOOL PreCreateWindow(CREATESTRUCTW& cs) override;
-    virtual void OnDraw(CDC* dc) = 0;
+    // Draws the document on the screen, and on the printer unless OnPrint does otherwise.
+    virtual void OnDraw(CDC* dc);
     virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
     virtual void OnInitialUpdate();
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
@@ -73,8 +77,11 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
-    // Handlers of the base table.
+    // Printing: with the print dialog, or directly on the current printer.
     void OnFilePrint();
+    void OnFilePrintDirect();
+
+    // Handlers of the base table.
     void OnFilePrintPreview();
     BOOL OnSplitCmd(UINT id);
     void OnUpdateSplitCmd(CCmdUI* cmdUI);
@@ -87,4 +94,5 @@ public:
 private:
     friend class CFrameWnd;
     void OnPaint();
+    void PrintDocument(CPrintInfo& info);
 };

@@ -1,8 +1,6 @@
 #include "wnd.h"
-#include "frame.h"
-#include "winapp.h"
+#include "resources.h"
 
-#include <commctrl.h>
 #include <algorithm>
 #include <cstdio>
 #include <unordered_map>
@@ -20,7 +18,6 @@ std::unordered_map<HWND, CWnd*>& HandleMap() {
 // The object waiting for the next window this thread creates.
 thread_local CWnd* t_creating = nullptr;
 thread_local HHOOK t_cbtHook = nullptr;
-thread_local UINT t_currentCommand = 0;
 
 void HookWindowCreate(CWnd* wnd) {
     t_creating = wnd;
@@ -40,15 +37,24 @@ void UnhookWindowCreate() {
 // Attaches the waiting object to the window being created, before the window's first message.
 LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HCBT_CREATEWND && t_creating) {
+        // Another hook may still refuse the window; then it never exists and the object stays
+        // with whoever holds it.
+        if (LRESULT refused = CallNextHookEx(nullptr, code, wParam, lParam))
+            return refused;
         auto hwnd = reinterpret_cast<HWND>(wParam);
         CWnd* wnd = t_creating;
         t_creating = nullptr;
         wnd->Attach(hwnd);
+        if (wnd->m_pOwnerUntilCreated) {
+            wnd->m_pOwnerUntilCreated->release(); // the window owns it now
+            wnd->m_pOwnerUntilCreated = nullptr;
+        }
         auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
         if (current != AfxWndProc) {
             wnd->m_pfnSuper = current;
             SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc));
         }
+        return 0;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -65,7 +71,7 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     return result;
 }
 
-const CRuntimeClass CWnd::classCWnd = {"CWnd", sizeof(CWnd), 0xFFFF, nullptr, &CCmdTarget::classCObject};
+const CRuntimeClass CWnd::classCWnd = {"CWnd", 0xFFFF, nullptr, &CCmdTarget::classCObject};
 const CRuntimeClass* CWnd::GetRuntimeClass() const { return &classCWnd; }
 
 const MessageMap* CWnd::ThisMessageMap() {
@@ -127,15 +133,21 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     cs.hMenu = reinterpret_cast<HMENU>(idOrMenu);
     cs.hInstance = AfxGetInstanceHandle();
     cs.lpCreateParams = param;
-    if (!PreCreateWindow(cs)) {
-        PostNcDestroy();
+    if (!PreCreateWindow(cs))
         return FALSE;
-    }
     HookWindowCreate(this);
     HWND hwnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                 cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     UnhookWindowCreate();
     return hwnd != nullptr;
+}
+
+INT_PTR CWnd::DialogBoxAttached(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure) {
+    HookWindowCreate(this);
+    INT_PTR result =
+        DialogBoxIndirectParamW(instance, dialogTemplate, owner, procedure, reinterpret_cast<LPARAM>(this));
+    UnhookWindowCreate();
+    return result;
 }
 
 BOOL CWnd::SubclassWindow(HWND hwnd) {
@@ -202,14 +214,8 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
     // control notifications are not.
     if (code > 1)
         return FALSE;
-    UINT outer = t_currentCommand;
-    t_currentCommand = id;
-    BOOL handled = OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
-    t_currentCommand = outer;
-    return handled;
+    return OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
 }
-
-UINT AfxGetCurrentCommandId() { return t_currentCommand; }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*) { return FALSE; }
 
@@ -228,15 +234,6 @@ std::wstring CWnd::GetWindowText() const {
     int copied = ::GetWindowTextW(m_hWnd, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     return text;
-}
-
-CFrameWnd* CWnd::GetParentFrame() const {
-    for (HWND parent = GetParent(m_hWnd); parent; parent = GetParent(parent)) {
-        CWnd* wnd = FromHandlePermanent(parent);
-        if (wnd && wnd->IsKindOf(&CFrameWnd::classCFrameWnd))
-            return static_cast<CFrameWnd*>(wnd);
-    }
-    return nullptr;
 }
 
 CWnd* CWnd::GetOwner() const {
@@ -305,130 +302,4 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
 const wchar_t* AfxFrameOrViewClassName() {
     return AfxRegisterWndClass(CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, LoadCursorW(nullptr, IDC_ARROW),
                                reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), nullptr);
-}
-
-// ---------------------------------------------------------------------------------------------
-
-const CRuntimeClass CDialog::classCDialog = {"CDialog", sizeof(CDialog), 0xFFFF, nullptr, &CWnd::classCWnd};
-const CRuntimeClass* CDialog::GetRuntimeClass() const { return &classCDialog; }
-
-const MessageMap* CDialog::ThisMessageMap() {
-    static const MessageMapEntry entries[] = {
-        OnCommandEntry(IDOK, &CDialog::OnOK),
-        OnCommandEntry(IDCANCEL, &CDialog::OnCancel),
-    };
-    static const MessageMap map = MakeMessageMap(CWnd::ThisMessageMap(), entries);
-    return &map;
-}
-const MessageMap* CDialog::GetMessageMap() const { return ThisMessageMap(); }
-
-CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
-
-INT_PTR CALLBACK AfxDlgProc(HWND, UINT message, WPARAM, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        UnhookWindowCreate();
-        auto* dialog = reinterpret_cast<CDialog*>(lParam);
-        return dialog->OnInitDialog();
-    }
-    return FALSE;
-}
-
-INT_PTR CDialog::DoModal() {
-    HINSTANCE instance = AfxGetResourceHandle();
-    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(m_nIDTemplate), MAKEINTRESOURCEW(5));
-    HGLOBAL loaded = resource ? LoadResource(instance, resource) : nullptr;
-    auto* dialogTemplate = loaded ? static_cast<const DLGTEMPLATE*>(LockResource(loaded)) : nullptr;
-    if (!dialogTemplate)
-        return -1;
-
-    // The slider and other common controls must be registered before any dialog holds them.
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-
-    HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr;
-    if (!owner && AfxGetMainWnd())
-        owner = AfxGetMainWnd()->m_hWnd;
-    if (owner)
-        owner = GetAncestor(owner, GA_ROOT);
-
-    HookWindowCreate(this);
-    INT_PTR result =
-        DialogBoxIndirectParamW(instance, dialogTemplate, owner, AfxDlgProc, reinterpret_cast<LPARAM>(this));
-    UnhookWindowCreate();
-    if (m_hWnd)
-        Detach();
-    return result;
-}
-
-BOOL CDialog::OnInitDialog() {
-    UpdateData(FALSE);
-    CenterWindow();
-    return TRUE;
-}
-
-void CDialog::EndDialog(int result) { ::EndDialog(m_hWnd, result); }
-
-void CDialog::OnOK() {
-    if (!UpdateData(TRUE))
-        return;
-    EndDialog(IDOK);
-}
-
-void CDialog::OnCancel() { EndDialog(IDCANCEL); }
-
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcW(m_pfnSuper ? m_pfnSuper : DefDlgProcW, m_hWnd, message, wParam, lParam);
-}
-
-BOOL CDialog::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
-    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
-        return TRUE;
-    // Only the program's own command numbers travel on to the owner and the application.
-    if (id < 0x8000 || id > 0xEFFF)
-        return FALSE;
-    CWnd* owner = GetOwner();
-    if (!owner && m_hWnd)
-        owner = FromHandlePermanent(GetWindow(m_hWnd, GW_OWNER));
-    if (owner && owner != this && owner->OnCmdMsg(id, code, extra, handlerInfo))
-        return TRUE;
-    CWinApp* app = AfxGetApp();
-    return app ? app->OnCmdMsg(id, code, extra, handlerInfo) : FALSE;
-}
-
-// ---------------------------------------------------------------------------------------------
-
-bool AfxLoadString(UINT id, std::wstring& text) {
-    HINSTANCE instance = AfxGetResourceHandle();
-    // Strings are stored sixteen to a block: each a length, then that many characters.
-    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW((id >> 4) + 1), MAKEINTRESOURCEW(6));
-    if (!resource)
-        return false;
-    HGLOBAL loaded = LoadResource(instance, resource);
-    auto* cursor = loaded ? static_cast<const WCHAR*>(LockResource(loaded)) : nullptr;
-    if (!cursor)
-        return false;
-    const WCHAR* end = cursor + SizeofResource(instance, resource) / sizeof(WCHAR);
-    for (UINT index = 0; index < (id & 15); ++index) {
-        if (cursor >= end)
-            return false;
-        cursor += 1 + *cursor;
-    }
-    if (cursor >= end || *cursor == 0 || cursor + 1 + *cursor > end)
-        return false;
-    text.assign(cursor + 1, *cursor);
-    return true;
-}
-
-std::wstring AfxLoadString(UINT id) {
-    std::wstring text;
-    AfxLoadString(id, text);
-    return text;
-}
-
-std::wstring AfxFormatString1(UINT id, const wchar_t* argument) {
-    std::wstring text = AfxLoadString(id);
-    std::size_t at = text.find(L"%1");
-    if (at != std::wstring::npos)
-        text.replace(at, 2, argument ? argument : L"");
-    return text;
 }

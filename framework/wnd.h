@@ -1,10 +1,14 @@
 // Windows as C++ objects: CWnd owns an HWND and turns its messages into virtual calls and
-// command-table lookups; CDialog runs a modal dialog from a template.
+// command-table lookups.
 #pragma once
 
 #include "cmdtarget.h"
 
+#include <memory>
 #include <string>
+
+class CDockSite;
+class CFrameWnd;
 
 // Private messages between the framework's windows.
 constexpr UINT WM_SETMESSAGESTRING = 0x0362; // wParam: string number, or lParam: text
@@ -16,6 +20,23 @@ class CDataExchange {
 public:
     bool m_bSaveAndValidate = false;
 };
+
+// ---------------------------------------------------------------------------------------------
+// Who frees a window object
+//
+// A window object that frees itself when its window goes (its PostNcDestroy deletes it: frames,
+// views, dock bars, tool frames, the print preview) has one owner at every moment:
+//  - until its window exists, the std::unique_ptr it was made into;
+//  - from the moment the window exists (before the window's first message), the window: only
+//    PostNcDestroy frees it from then on, also when the creation fails after that moment, since a
+//    window whose WM_CREATE answers -1 still gets WM_NCDESTROY.
+// A creation that fails before the window exists (no class, a hook that says no, a parent that
+// is gone) leaves the object with the unique_ptr, which frees it. Either way it is freed exactly
+// once, whoever failed, and nothing may touch it after a failed creation.
+//
+// AfxCreateOwned carries this out: `create(object)` makes the window (through CreateEx) and
+// answers whether it did. The result is the object, owned by its window now, or null.
+template <class T, class Create> T* AfxCreateOwned(std::unique_ptr<T> object, Create create);
 
 class CWnd : public CCmdTarget {
 public:
@@ -65,8 +86,12 @@ public:
     UINT GetDlgCtrlID() const { return static_cast<UINT>(::GetDlgCtrlID(m_hWnd)); }
     std::wstring GetWindowText() const;
     void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
-    class CFrameWnd* GetParentFrame() const;
+    // The nearest frame among the parents. Defined with the frame (frame.cpp), whose type it
+    // looks for.
+    CFrameWnd* GetParentFrame() const;
     CWnd* GetOwner() const;
+    // The dock site that bars made as this window's children join; frames keep one.
+    CDockSite* GetDockSiteForBars() const { return m_pDockSiteForBars; }
     void SetOwner(CWnd* owner) { m_pOwner = owner; }
     void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL onlyPermanent = TRUE);
     void CenterWindow(HWND alternateOwner = nullptr);
@@ -75,15 +100,40 @@ protected:
     // The window procedure the window had before the framework attached to it.
     WNDPROC m_pfnSuper = nullptr;
     CWnd* m_pOwner = nullptr;
+    CDockSite* m_pDockSiteForBars = nullptr;
 
     // Runs the message-table entry for a window message, if there is one.
     bool DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
+    // Runs a modal dialog from the template with this object attached to the dialog's window
+    // before its first message.
+    INT_PTR DialogBoxAttached(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure);
+
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
+    template <class T, class Create> friend T* AfxCreateOwned(std::unique_ptr<T> object, Create create);
     friend LRESULT CALLBACK AfxCbtHook(int, WPARAM, LPARAM);
     void Attach(HWND hwnd);
     HWND Detach();
+
+private:
+    // The unique_ptr that holds this object until its window exists (see AfxCreateOwned).
+    std::unique_ptr<CWnd>* m_pOwnerUntilCreated = nullptr;
 };
+
+template <class T, class Create> T* AfxCreateOwned(std::unique_ptr<T> object, Create create) {
+    T* wnd = object.get();
+    if (!wnd)
+        return nullptr;
+    std::unique_ptr<CWnd> owner(std::move(object));
+    wnd->m_pOwnerUntilCreated = &owner;
+    bool made = create(*wnd);
+    if (owner) {
+        // The window never existed: the object is still ours, and goes with `owner`.
+        owner->m_pOwnerUntilCreated = nullptr;
+        return nullptr;
+    }
+    return made ? wnd : nullptr;
+}
 
 // The window procedure of every window the framework makes or subclasses.
 LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -93,39 +143,3 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon);
 // The class name used for frame windows and views.
 const wchar_t* AfxFrameOrViewClassName();
-
-class CDialog : public CWnd {
-public:
-    CDialog(UINT templateId, CWnd* parent = nullptr);
-
-    static const CRuntimeClass classCDialog;
-    const CRuntimeClass* GetRuntimeClass() const override;
-    const MessageMap* GetMessageMap() const override;
-    static const MessageMap* ThisMessageMap();
-
-    // Runs the dialog modally with the main window (or the given parent) as owner; returns the
-    // end code, or -1 when the dialog cannot be created.
-    virtual INT_PTR DoModal();
-    virtual BOOL OnInitDialog();
-    void EndDialog(int result);
-
-    virtual void OnOK();
-    virtual void OnCancel();
-
-    UINT m_nIDTemplate;
-
-protected:
-    CWnd* m_pParentWnd;
-    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
-    friend INT_PTR CALLBACK AfxDlgProc(HWND, UINT, WPARAM, LPARAM);
-};
-
-// The number of the command being carried out (the last one a window received).
-UINT AfxGetCurrentCommandId();
-
-// Loads a string resource as a wide string; empty when it does not exist.
-std::wstring AfxLoadString(UINT id);
-bool AfxLoadString(UINT id, std::wstring& text);
-// Replaces %1 in the string resource by the argument.
-std::wstring AfxFormatString1(UINT id, const wchar_t* argument);

@@ -3,7 +3,6 @@
 #include "support.h"
 
 #include "framework.h"
-#include "miniframe.h"
 #include "zel.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +36,8 @@ protected:
         if (statusBar->IsVisible())
             rest.bottom = InClient(statusBar->m_hWnd).top;
         if (toolBar->IsVisible() && !toolBar->IsFloating()) {
-            RECT bar = InClient(toolBar->m_pDockBar->m_hWnd);
-            switch (toolBar->m_pDockBar->GetDlgCtrlID()) {
+            RECT bar = InClient(toolBar->GetDockBar()->m_hWnd);
+            switch (toolBar->GetDockBar()->GetDlgCtrlID()) {
             case AFX_IDW_DOCKBAR_TOP:
                 rest.top = bar.bottom;
                 break;
@@ -83,7 +82,7 @@ protected:
         frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(2, FALSE));
         return (GetMenuState(popup, id, MF_BYCOMMAND) & MF_CHECKED) != 0;
     }
-    HWND FloatFrame() const { return toolBar->m_pFloatFrame ? toolBar->m_pFloatFrame->m_hWnd : nullptr; }
+    HWND FloatFrame() const { return toolBar->GetFloatFrame() ? toolBar->GetFloatFrame()->m_hWnd : nullptr; }
 
     CToolBar* toolBar = nullptr;
     CStatusBar* statusBar = nullptr;
@@ -144,11 +143,11 @@ TEST_F(Bars, FloatingToolbarLivesInAToolFrameOwnedByTheMainFrame) {
     EXPECT_EQ(GetWindowLongW(tool, GWL_STYLE) & WS_CAPTION, static_cast<LONG>(WS_CAPTION));
     EXPECT_TRUE(IsWindowVisible(tool));
     EXPECT_EQ(ItemRows().size(), 1u);
-    EXPECT_EQ(frame->GetDockBar(AFX_IDW_DOCKBAR_TOP)->m_arrBars.size(), 0u);
+    EXPECT_EQ(frame->GetDockBar(AFX_IDW_DOCKBAR_TOP)->Bars().size(), 0u);
     ExpectViewFillsTheRest();
 
     // Docked again, the tool frame goes and the bar is back where it was.
-    frame->DockControlBar(toolBar, toolBar->m_nLastDockId);
+    frame->DockControlBar(toolBar, toolBar->GetLastDockId());
     PumpMessages();
     EXPECT_FALSE(IsWindow(tool));
     EXPECT_FALSE(toolBar->IsFloating());

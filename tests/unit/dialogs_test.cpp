@@ -182,12 +182,12 @@ TEST_F(Dialogs, ThicknessDialogRunsModallyOverTheMainWindow) {
 }
 
 TEST(ThicknessDialog, ItsRecordKnowsTheTypeButCannotCreateIt) {
-    const CRuntimeClass& record = CEpaisseurDlg::runtimeClass;
+    const CRuntimeClass& record = CEpaisseurDlg::classCEpaisseurDlg;
     EXPECT_STREQ(record.m_lpszClassName, "CEpaisseurDlg");
     EXPECT_EQ(record.m_wSchema, 0xFFFFu);
     EXPECT_EQ(record.CreateObject(), nullptr);
     EXPECT_TRUE(record.IsDerivedFrom(&CDialog::classCDialog));
     CEpaisseurDlg dialog(nullptr);
-    EXPECT_TRUE(dialog.IsKindOf(&CEpaisseurDlg::runtimeClass));
+    EXPECT_TRUE(dialog.IsKindOf(&CEpaisseurDlg::classCEpaisseurDlg));
     EXPECT_TRUE(dialog.IsKindOf(&CDialog::classCDialog));
 }

@@ -90,7 +90,7 @@ protected:
             recording->m_pDocument = nullptr; // lent for the title only
             recording->DestroyWindow();       // a view deletes itself with its window
         }
-        if (frame && frame->m_bInPrintPreview)
+        if (frame && frame->IsInPrintPreview())
             AfxClosePrintPreview(frame);
         if (AfxGetMainWnd())
             StopZel();
@@ -297,7 +297,7 @@ TEST_F(Printing, PreviewTakesTheViewsPlaceWithoutMenuBarOrToolbarButKeepsTheStat
     Command(ID_FILE_PRINT_PREVIEW);
     CPreviewView* preview = Preview();
     ASSERT_NE(preview, nullptr);
-    EXPECT_TRUE(frame->m_bInPrintPreview);
+    EXPECT_TRUE(frame->IsInPrintPreview());
     EXPECT_EQ(GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), preview->m_hWnd);
     EXPECT_TRUE(preview->IsWindowVisible());
     EXPECT_FALSE(view->IsWindowVisible());
@@ -316,7 +316,7 @@ TEST_F(Printing, PreviewTakesTheViewsPlaceWithoutMenuBarOrToolbarButKeepsTheStat
 
     // The preview's own keys stand in for the frame's table: Page Down, Page Up, Escape.
     std::vector<ACCEL> keys(8);
-    keys.resize(static_cast<std::size_t>(CopyAcceleratorTableW(frame->m_hAccelTable, keys.data(), 8)));
+    keys.resize(static_cast<std::size_t>(CopyAcceleratorTableW(frame->GetAccelTable(), keys.data(), 8)));
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0].key, VK_NEXT);
     EXPECT_EQ(keys[0].cmd, AFX_ID_PREVIEW_NEXT);
@@ -337,7 +337,7 @@ TEST_F(Printing, EveryWayOutOfThePreviewRestoresMenuToolbarKeysAndView) {
         {"the window's Close", [this] { frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
     };
     HMENU menu = GetMenu(frame->m_hWnd);
-    HACCEL keys = frame->m_hAccelTable;
+    HACCEL keys = frame->GetAccelTable();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
         Command(ID_FILE_PRINT_PREVIEW);
@@ -346,12 +346,12 @@ TEST_F(Printing, EveryWayOutOfThePreviewRestoresMenuToolbarKeysAndView) {
         c.close();
         PumpMessages();
         ASSERT_NE(AfxGetMainWnd(), nullptr) << "closing the preview leaves the program running";
-        EXPECT_FALSE(frame->m_bInPrintPreview);
+        EXPECT_FALSE(frame->IsInPrintPreview());
         EXPECT_EQ(frame->GetActiveView(), view);
         EXPECT_EQ(GetDlgItem(frame->m_hWnd, AFX_IDW_PANE_FIRST), view->m_hWnd);
         EXPECT_TRUE(view->IsWindowVisible());
         EXPECT_EQ(GetMenu(frame->m_hWnd), menu);
-        EXPECT_EQ(frame->m_hAccelTable, keys);
+        EXPECT_EQ(frame->GetAccelTable(), keys);
         EXPECT_TRUE(ToolBar()->IsVisible());
         EXPECT_EQ(StatusBar()->GetPaneText(0), L"Prêt");
     }
@@ -377,7 +377,7 @@ TEST_F(Printing, TheTwoPageToggleSwitchesItsTextAndIsKeptForTheProfile) {
     Click(AFX_ID_PREVIEW_NUMPAGE);
     EXPECT_EQ(Preview()->PagesShown(), 2u);
     EXPECT_EQ(TextOf(PreviewButton(AFX_ID_PREVIEW_NUMPAGE)), L"&One Page");
-    EXPECT_EQ(theApp.m_nNumPreviewPages, 2);
+    EXPECT_EQ(theApp.GetPreviewPages(), 2);
     Click(AFX_ID_PREVIEW_NUMPAGE);
     EXPECT_EQ(TextOf(PreviewButton(AFX_ID_PREVIEW_NUMPAGE)), L"&Two Page");
     Click(AFX_ID_PREVIEW_NUMPAGE);
@@ -389,7 +389,7 @@ TEST_F(Printing, TheTwoPageToggleSwitchesItsTextAndIsKeptForTheProfile) {
 }
 
 TEST_F(Printing, AStoredTwoPageChoiceIsUsedByTheNextPreview) {
-    theApp.m_nNumPreviewPages = 2; // as read from "PreviewPages" at start
+    theApp.SetPreviewPages(2); // as read from "PreviewPages" at start
     Command(ID_FILE_PRINT_PREVIEW);
     ASSERT_NE(Preview(), nullptr);
     EXPECT_EQ(Preview()->PagesShown(), 2u);
@@ -414,7 +414,7 @@ TEST_F(Printing, ThePreviewsPrintButtonClosesThePreviewAndPrintsOnePage) {
     ASSERT_NE(Preview(), nullptr);
     BoxWatcher watcher(AnswerPrintDialog(IDOK));
     Click(AFX_ID_PREVIEW_PRINT);
-    EXPECT_FALSE(frame->m_bInPrintPreview);
+    EXPECT_FALSE(frame->IsInPrintPreview());
     EXPECT_EQ(frame->GetActiveView(), view);
     EXPECT_EQ(PagesIn(printer::kDefaultOutput), 1);
     std::vector<SeenBox> seen = watcher.Seen();
@@ -440,7 +440,7 @@ TEST_F(Printing, ThePreviewShowsAWhiteSheetOnADarkerGround) {
 
 TEST_F(Printing, ThePreviewsCloseCommandHasItsOwnPromptWhileShown) {
     Command(ID_FILE_PRINT_PREVIEW);
-    ASSERT_TRUE(frame->m_bInPrintPreview);
+    ASSERT_TRUE(frame->IsInPrintPreview());
     HMENU systemMenu = GetSystemMenu(frame->m_hWnd, FALSE);
     frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(SC_CLOSE, MF_SYSMENU), reinterpret_cast<LPARAM>(systemMenu));
     frame->SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
@@ -458,7 +458,7 @@ TEST_F(Printing, APreviewThatCannotBeSetUpSaysCommandFailed) {
     std::vector<SeenBox> seen = watcher.Seen();
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].text, L"Command failed.");
-    EXPECT_FALSE(frame->m_bInPrintPreview);
+    EXPECT_FALSE(frame->IsInPrintPreview());
     outside->DestroyWindow(); // deletes the view
     DestroyWindow(host);
 }

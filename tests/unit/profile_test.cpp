@@ -21,7 +21,7 @@ void SetValue(const wchar_t* section, const wchar_t* name, DWORD type, const voi
 struct Profile : ::testing::Test {
     void SetUp() override {
         DeleteAppKey();
-        theApp.SetStartupState(GetModuleHandleW(nullptr), L"", SW_SHOWNORMAL);
+        theApp.SetStartupState(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
         theApp.SetRegistryKey(L"Applications locales générées par AppWizard");
     }
     void TearDown() override { DeleteAppKey(); }
@@ -46,7 +46,7 @@ TEST_F(Profile, PreviewPagesIsTakenOnlyWhenItIsOneOrTwo) {
     for (const Case& c : cases) {
         SetValue(L"Settings", L"PreviewPages", c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
         theApp.LoadStdProfileSettings(4);
-        EXPECT_EQ(theApp.m_nNumPreviewPages, c.pages) << "type " << c.type;
+        EXPECT_EQ(theApp.GetPreviewPages(), c.pages) << "type " << c.type;
     }
 }
 

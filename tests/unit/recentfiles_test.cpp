@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 TEST(RecentFiles, NewestFirstWithoutDuplicatesAndAtMostItsSize) {
-    CRecentFileList list(ID_FILE_MRU_FILE1, L"Recent File List", L"File%d", 4);
+    CRecentFileList list(ID_FILE_MRU_FILE1, L"Recent File List", L"File%1", 4);
     EXPECT_TRUE(list.IsEmpty());
     for (const wchar_t* path : {L"C:\\a", L"C:\\b", L"C:\\c", L"C:\\d", L"C:\\e"})
         list.Add(path);

@@ -14,7 +14,7 @@ TEST(Startup, WithoutOleOnlyTheMessageIsShownAndNothingIsWritten) {
     // A thread already in the multithreaded apartment cannot be initialised for OLE.
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
     BoxWatcher watcher;
-    theApp.SetStartupState(GetModuleHandleW(nullptr), L"", SW_SHOWNORMAL);
+    theApp.SetStartupState(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
     EXPECT_FALSE(theApp.InitInstance());
     std::vector<SeenBox> seen = watcher.Seen();
     ASSERT_EQ(seen.size(), 1u);

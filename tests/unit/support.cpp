@@ -105,7 +105,7 @@ void PumpMessages() {
 }
 
 bool StartZel() {
-    theApp.SetStartupState(GetModuleHandleW(nullptr), L"", SW_SHOWNORMAL);
+    theApp.SetStartupState(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
     if (!theApp.InitInstance())
         return false;
     PumpMessages();

@@ -1,0 +1,622 @@
+#include "docking.h"
+#include "handles.h"
+#include "resources.h"
+#include "res/fwres.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+constexpr DWORD kFloatStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
+constexpr DWORD kFloatExStyle = WS_EX_TOOLWINDOW;
+
+using UniqueRegion = UniqueHandle<HRGN, CloseGdiObject>;
+
+// The outline shown while a bar is dragged: a thin frame-shaped popup above every window. A
+// window rather than XOR drawing on the screen, so that nothing under it has to be restored.
+class DragOutline {
+public:
+    DragOutline() = default;
+    ~DragOutline() {
+        if (m_hwnd)
+            DestroyWindow(m_hwnd);
+    }
+    DragOutline(const DragOutline&) = delete;
+    DragOutline& operator=(const DragOutline&) = delete;
+
+    void Show(const RECT& rect) {
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        if (!m_hwnd && !Create())
+            return;
+        if (width != m_size.cx || height != m_size.cy) {
+            UniqueRegion outer(CreateRectRgn(0, 0, width, height));
+            UniqueRegion inner(CreateRectRgn(kThickness, kThickness, width - kThickness, height - kThickness));
+            if (outer && inner && CombineRgn(outer.get(), outer.get(), inner.get(), RGN_DIFF) != ERROR &&
+                SetWindowRgn(m_hwnd, outer.get(), FALSE))
+                outer.release(); // the window owns its region now
+            m_size = {width, height};
+        }
+        SetWindowPos(m_hwnd, HWND_TOPMOST, rect.left, rect.top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        UpdateWindow(m_hwnd);
+    }
+    void Hide() {
+        if (m_hwnd)
+            ShowWindow(m_hwnd, SW_HIDE);
+    }
+
+private:
+    static constexpr int kThickness = 3;
+    bool Create() {
+        static const wchar_t* const kClass = L"ZelFw:DragOutline";
+        static bool registered = false;
+        if (!registered) {
+            WNDCLASSEXW wc{};
+            wc.cbSize = sizeof wc;
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = AfxGetInstanceHandle();
+            wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DDKSHADOW + 1);
+            wc.lpszClassName = kClass;
+            registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+            if (!registered)
+                return false;
+        }
+        m_hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                 nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
+        return m_hwnd != nullptr;
+    }
+    HWND m_hwnd = nullptr;
+    SIZE m_size{0, 0};
+};
+
+// Follows the mouse while the user drags a bar, shows where the bar would go and puts it there
+// when the button is released: docked on the edge under the pointer, or floating.
+class DragTracker {
+public:
+    explicit DragTracker(CControlBar* bar) : m_bar(bar), m_site(bar->GetDockSite()) {}
+    void Run(POINT start);
+
+private:
+    RECT RectAt(POINT point, UINT dockBarId) const;
+    CControlBar* m_bar;
+    CDockSite* m_site;
+    SIZE m_horizontal{}, m_vertical{}, m_floating{};
+    POINT m_grab{}; // where the pointer holds the bar, from its top-left corner
+    DragOutline m_outline;
+};
+
+void DragTracker::Run(POINT start) {
+    if (!m_site || !m_site->Frame().m_hWnd || !m_bar->m_hWnd)
+        return;
+    HWND self = m_bar->m_hWnd;
+    // The three shapes the bar can take, measured once; then the bar goes back to its own.
+    m_horizontal = m_bar->CalcFixedLayout(FALSE, TRUE);
+    m_vertical = m_bar->CalcFixedLayout(FALSE, FALSE);
+    m_floating = CMiniDockFrameWnd::WindowSizeFor(m_bar->CalcFloatingLayout());
+    RECT current{};
+    if (CMiniDockFrameWnd* floatFrame = m_bar->GetFloatFrame()) {
+        floatFrame->RecalcLayout();
+        GetWindowRect(floatFrame->m_hWnd, &current);
+    } else {
+        m_site->RecalcLayout();
+        GetWindowRect(self, &current);
+    }
+    m_grab = {start.x - current.left, start.y - current.top};
+
+    SetCapture(self);
+    bool moved = false, dropped = false;
+    POINT at = start;
+    MSG msg;
+    while (GetCapture() == self) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1)
+            break; // no more messages to be had: the drag ends where it is
+        if (!got) {
+            PostQuitMessage(static_cast<int>(msg.wParam)); // leave the quit for the main loop
+            break;
+        }
+        bool update = false;
+        switch (msg.message) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONUP:
+            at = msg.pt;
+            // Small moves of a click are not a drag.
+            if (!moved && std::abs(at.x - start.x) <= GetSystemMetrics(SM_CXDRAG) &&
+                std::abs(at.y - start.y) <= GetSystemMetrics(SM_CYDRAG)) {
+                if (msg.message == WM_LBUTTONUP)
+                    ReleaseCapture();
+                continue;
+            }
+            moved = true;
+            if (msg.message == WM_LBUTTONUP) {
+                dropped = true;
+                ReleaseCapture();
+                continue;
+            }
+            update = true;
+            break;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+            if (msg.wParam == VK_ESCAPE) {
+                ReleaseCapture();
+                continue;
+            }
+            update = moved && msg.wParam == VK_CONTROL; // Ctrl keeps the bar from docking
+            break;
+        case WM_RBUTTONDOWN:
+            ReleaseCapture();
+            continue;
+        default:
+            DispatchMessageW(&msg);
+            continue;
+        }
+        if (update)
+            m_outline.Show(RectAt(at, m_site->DockBarAtPoint(m_bar, at)));
+    }
+    if (GetCapture() == self)
+        ReleaseCapture();
+    m_outline.Hide();
+    if (!dropped)
+        return;
+    UINT dockBarId = m_site->DockBarAtPoint(m_bar, at);
+    if (dockBarId == 0) {
+        RECT rect = RectAt(at, 0);
+        m_site->FloatControlBar(m_bar, POINT{rect.left, rect.top});
+    } else if (!m_bar->GetDockBar() || m_bar->GetDockBar()->GetDlgCtrlID() != dockBarId) {
+        m_site->DockControlBar(m_bar, dockBarId);
+    }
+}
+
+RECT DragTracker::RectAt(POINT point, UINT dockBarId) const {
+    SIZE size = dockBarId == 0                                                              ? m_floating
+                : (dockBarId == AFX_IDW_DOCKBAR_TOP || dockBarId == AFX_IDW_DOCKBAR_BOTTOM) ? m_horizontal
+                                                                                            : m_vertical;
+    // The pointer keeps its hold on the bar, as far as the new shape allows.
+    POINT grab{std::clamp<LONG>(m_grab.x, 0, std::max<LONG>(size.cx - 1, 0)),
+               std::clamp<LONG>(m_grab.y, 0, std::max<LONG>(size.cy - 1, 0))};
+    return RECT{point.x - grab.x, point.y - grab.y, point.x - grab.x + size.cx, point.y - grab.y + size.cy};
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CControlBar
+
+const CRuntimeClass CControlBar::classCControlBar = {"CControlBar", 0xFFFF, nullptr, &CWnd::classCWnd};
+const CRuntimeClass* CControlBar::GetRuntimeClass() const { return &classCControlBar; }
+
+BOOL CControlBar::IsVisible() const { return m_hWnd && (GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VISIBLE); }
+
+void CControlBar::EnableDocking(DWORD dockStyle) { m_dwDockStyle = dockStyle & CBRS_ALIGN_ANY; }
+
+SIZE CControlBar::CalcFixedLayout(BOOL, BOOL) { return {0, 0}; }
+
+SIZE CControlBar::CalcDynamicLayout(int, BOOL) { return CalcFixedLayout(FALSE, TRUE); }
+
+void CControlBar::BeginDrag(POINT cursor) {
+    DragTracker tracker(this);
+    tracker.Run(cursor);
+}
+
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CControlBar::JoinDockSite(CWnd* parent) {
+    m_pDockSite = parent ? parent->GetDockSiteForBars() : nullptr;
+    if (m_pDockSite)
+        m_pDockSite->AddControlBar(this);
+}
+
+void CControlBar::PostNcDestroy() {
+    if (m_pDockSite)
+        m_pDockSite->RemoveControlBar(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDockBar
+
+const CRuntimeClass CDockBar::classCDockBar = {"CDockBar", 0xFFFF, nullptr, &CControlBar::classCControlBar};
+const CRuntimeClass* CDockBar::GetRuntimeClass() const { return &classCDockBar; }
+
+BOOL CDockBar::Create(CDockSite& site, DWORD alignStyle, UINT id) {
+    m_dwStyle = alignStyle;
+    const wchar_t* className =
+        AfxRegisterWndClass(0, LoadCursorW(nullptr, IDC_ARROW), reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
+    if (!CWnd::CreateEx(0, className, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{0, 0, 0, 0},
+                        &site.Frame(), id))
+        return FALSE;
+    return TRUE;
+}
+
+void CDockBar::PostNcDestroy() {
+    // The bars it held went first (they are its children) and left it then.
+    CControlBar::PostNcDestroy();
+    delete this;
+}
+
+bool CDockBar::HasVisibleBars() const {
+    return std::any_of(m_arrBars.begin(), m_arrBars.end(), [](CControlBar* bar) { return bar->IsVisible(); });
+}
+
+SIZE CDockBar::CalcFixedLayout(BOOL, BOOL horizontal) {
+    SIZE size{0, 0};
+    for (CControlBar* bar : m_arrBars) {
+        if (!bar->IsVisible())
+            continue;
+        SIZE barSize = bar->CalcFixedLayout(FALSE, horizontal);
+        if (horizontal)
+            size.cy = std::max(size.cy, barSize.cy);
+        else
+            size.cx = std::max(size.cx, barSize.cx);
+    }
+    return size;
+}
+
+void CDockBar::LayoutBars() {
+    bool horizontal = (m_dwStyle & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    int offset = 0;
+    for (CControlBar* bar : m_arrBars) {
+        if (!bar->IsVisible())
+            continue;
+        SIZE size = bar->CalcFixedLayout(FALSE, horizontal);
+        if (horizontal)
+            SetWindowPos(bar->m_hWnd, nullptr, offset, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        else
+            SetWindowPos(bar->m_hWnd, nullptr, 0, offset, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        offset += horizontal ? size.cx : size.cy;
+    }
+}
+
+LRESULT CDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Commands and notifications of the docked bars belong to the frame.
+    CDockSite* site = GetDockSite();
+    if ((message == WM_COMMAND || message == WM_NOTIFY) && site && site->Frame().m_hWnd)
+        return site->Frame().SendMessage(message, wParam, lParam);
+    return CControlBar::WindowProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------
+// CMiniDockFrameWnd
+
+const CRuntimeClass CMiniDockFrameWnd::classCMiniDockFrameWnd = {"CMiniDockFrameWnd", 0xFFFF, nullptr,
+                                                                 &CWnd::classCWnd};
+const CRuntimeClass* CMiniDockFrameWnd::GetRuntimeClass() const { return &classCMiniDockFrameWnd; }
+
+SIZE CMiniDockFrameWnd::WindowSizeFor(SIZE barSize) {
+    RECT rect{0, 0, barSize.cx, barSize.cy};
+    AdjustWindowRectEx(&rect, kFloatStyle, FALSE, kFloatExStyle);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+BOOL CMiniDockFrameWnd::Create(CDockSite& site, CControlBar* bar, POINT topLeft) {
+    m_pDockSite = &site;
+    const wchar_t* className = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
+                                                   reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
+    SIZE size = WindowSizeFor(bar->CalcFloatingLayout());
+    // Owned by the main frame: it stays above it, goes with it and is never in the task bar.
+    return CreateEx(kFloatExStyle, className, bar->GetWindowText().c_str(), kFloatStyle, topLeft.x, topLeft.y, size.cx,
+                    size.cy, site.Frame().m_hWnd, 0, nullptr);
+}
+
+void CMiniDockFrameWnd::RecalcLayout() {
+    if (!m_pBar || !m_hWnd)
+        return;
+    SIZE size = WindowSizeFor(m_pBar->CalcFloatingLayout());
+    SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    SetWindowPos(m_pBar->m_hWnd, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CMiniDockFrameWnd::OnSizing(WPARAM edge, RECT* rect) {
+    // The frame takes the size of the layout that best fits what the user pulled it to: by
+    // width when a side or a corner moves, by height when the top or bottom edge does.
+    SIZE frame = WindowSizeFor(SIZE{0, 0});
+    bool byHeight = edge == WMSZ_TOP || edge == WMSZ_BOTTOM;
+    int length = byHeight ? (rect->bottom - rect->top) - frame.cy : (rect->right - rect->left) - frame.cx;
+    SIZE size = WindowSizeFor(m_pBar->CalcDynamicLayout(length, byHeight));
+    // The edge across from the one pulled stays where it is.
+    if (edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT)
+        rect->left = rect->right - size.cx;
+    else
+        rect->right = rect->left + size.cx;
+    if (edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT)
+        rect->top = rect->bottom - size.cy;
+    else
+        rect->bottom = rect->top + size.cy;
+}
+
+void CMiniDockFrameWnd::TrackSize(UINT edge, POINT start) {
+    // Our own loop rather than the system's: the system's activates the tool frame, and under Wine
+    // the main frame, once active again, is then drawn over the frame it owns.
+    RECT startRect{};
+    GetWindowRect(m_hWnd, &startRect);
+    const bool left = edge == WMSZ_LEFT || edge == WMSZ_TOPLEFT || edge == WMSZ_BOTTOMLEFT;
+    const bool right = edge == WMSZ_RIGHT || edge == WMSZ_TOPRIGHT || edge == WMSZ_BOTTOMRIGHT;
+    const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
+    const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
+    HWND self = m_hWnd;
+    SetCapture(self);
+    MSG msg;
+    while (GetCapture() == self) {
+        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == -1)
+            break; // no more messages to be had: the frame keeps the size it has
+        if (!got) {
+            PostQuitMessage(static_cast<int>(msg.wParam)); // leave the quit for the main loop
+            break;
+        }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            ReleaseCapture();
+            continue;
+        }
+        if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
+            DispatchMessageW(&msg);
+            continue;
+        }
+        RECT rect = startRect;
+        const LONG dx = msg.pt.x - start.x, dy = msg.pt.y - start.y;
+        if (left)
+            rect.left += dx;
+        if (right)
+            rect.right += dx;
+        if (top)
+            rect.top += dy;
+        if (bottom)
+            rect.bottom += dy;
+        OnSizing(edge, &rect);
+        SetWindowPos(self, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        if (msg.message == WM_LBUTTONUP)
+            ReleaseCapture();
+    }
+    if (GetCapture() == self)
+        ReleaseCapture();
+}
+
+LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEACTIVATE:
+        // Clicking the bar leaves the main frame active, with its menu and keyboard focus.
+        return MA_NOACTIVATE;
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION && m_pBar && m_pDockSite) {
+            POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            LONG time = GetMessageTime();
+            // Our own drag loop eats the system's double-click detection: a second click soon
+            // after a first one that left the frame where it was counts as a double click.
+            if (m_lastClickTime != 0 && static_cast<UINT>(time - m_lastClickTime) <= GetDoubleClickTime() &&
+                std::abs(point.x - m_lastClick.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+                std::abs(point.y - m_lastClick.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
+                m_lastClickTime = 0;
+                // Back on the dock bar it came from; that destroys this frame.
+                m_pDockSite->DockControlBar(m_pBar, m_pBar->GetLastDockId());
+                return 0;
+            }
+            RECT before{};
+            GetWindowRect(m_hWnd, &before);
+            HWND self = m_hWnd;
+            m_pBar->BeginDrag(point);
+            // The drag may have docked the bar, and this frame is then gone.
+            if (FromHandlePermanent(self) != this)
+                return 0;
+            RECT after{};
+            GetWindowRect(m_hWnd, &after);
+            bool stayed = EqualRect(&before, &after) != FALSE;
+            m_lastClickTime = stayed ? time : 0;
+            m_lastClick = point;
+            return 0;
+        }
+        if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
+            TrackSize(static_cast<UINT>(wParam - HTLEFT + WMSZ_LEFT),
+                      POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return 0;
+        }
+        break;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && m_pBar && m_pDockSite) {
+            m_lastClickTime = 0;
+            m_pDockSite->DockControlBar(m_pBar, m_pBar->GetLastDockId());
+            return 0;
+        }
+        break;
+    case WM_SIZING:
+        if (m_pBar) {
+            OnSizing(wParam, reinterpret_cast<RECT*>(lParam));
+            return TRUE;
+        }
+        break;
+    case WM_SIZE:
+        if (m_pBar && m_pBar->m_hWnd)
+            SetWindowPos(m_pBar->m_hWnd, nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam), SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    case WM_CLOSE:
+        // The close box hides the bar, as the View menu would.
+        if (m_pBar && m_pDockSite) {
+            m_pDockSite->ShowControlBar(m_pBar, FALSE);
+            m_pDockSite->RecalcLayout();
+        }
+        return 0;
+    case WM_COMMAND:
+    case WM_NOTIFY:
+        // Commands and notifications of the bar belong to the main frame.
+        if (m_pDockSite && m_pDockSite->Frame().m_hWnd)
+            return m_pDockSite->Frame().SendMessage(message, wParam, lParam);
+        break;
+    case WM_SYSCOLORCHANGE:
+        // The bar is not a child of the main frame while it floats: pass the news on here.
+        SendMessageToDescendants(message, wParam, lParam, FALSE);
+        break;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMiniDockFrameWnd::PostNcDestroy() {
+    // Its bar is gone already (a child goes before its parent) and was forgotten then, or it was
+    // docked again before this frame was destroyed.
+    delete this;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDockSite
+
+void CDockSite::RecalcLayout() { m_frame.SendMessage(WM_RECALCPARENT); }
+
+void CDockSite::EnableDocking(DWORD dockStyle) {
+    struct Edge {
+        DWORD align;
+        UINT id;
+    };
+    for (Edge edge : {Edge{CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP}, Edge{CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
+                      Edge{CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT}, Edge{CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT}}) {
+        if (!(dockStyle & edge.align) || GetDockBar(edge.id))
+            continue;
+        CDockBar* dock = AfxCreateOwned(std::unique_ptr<CDockBar>(DEBUG_NEW CDockBar),
+                                        [&](CDockBar& made) { return made.Create(*this, edge.align, edge.id); });
+        // Not in the list of bars: a dock bar holds bars, the user never moves it.
+        if (dock)
+            dock->m_pDockSite = this;
+    }
+    RecalcLayout();
+}
+
+CDockBar* CDockSite::GetDockBar(UINT dockBarId) const {
+    return dynamic_cast<CDockBar*>(CWnd::FromHandlePermanent(GetDlgItem(m_frame.m_hWnd, static_cast<int>(dockBarId))));
+}
+
+void CDockSite::AddControlBar(CControlBar* bar) { m_listControlBars.push_back(bar); }
+
+void CDockSite::RemoveControlBar(CControlBar* bar) {
+    Undock(bar);
+    if (CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame) {
+        floatFrame->m_pBar = nullptr;
+        bar->m_pFloatFrame = nullptr;
+    }
+    std::erase(m_listControlBars, bar);
+    bar->m_pDockSite = nullptr;
+}
+
+CControlBar* CDockSite::GetControlBar(UINT id) const {
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_hWnd && bar->GetDlgCtrlID() == id)
+            return bar;
+    return nullptr;
+}
+
+void CDockSite::Undock(CControlBar* bar) {
+    if (CDockBar* dock = bar->m_pDockBar)
+        std::erase(dock->m_arrBars, bar);
+    bar->m_pDockBar = nullptr;
+}
+
+void CDockSite::DockControlBar(CControlBar* bar, UINT dockBarId) {
+    if (dockBarId == 0) {
+        // The dock bar that matches the bar's own alignment.
+        DWORD style = bar->m_dwStyle;
+        dockBarId = (style & CBRS_ALIGN_TOP)      ? AFX_IDW_DOCKBAR_TOP
+                    : (style & CBRS_ALIGN_BOTTOM) ? AFX_IDW_DOCKBAR_BOTTOM
+                    : (style & CBRS_ALIGN_LEFT)   ? AFX_IDW_DOCKBAR_LEFT
+                                                  : AFX_IDW_DOCKBAR_RIGHT;
+    }
+    CDockBar* dock = GetDockBar(dockBarId);
+    if (!dock)
+        return;
+    if (bar->m_pDockBar != dock) {
+        Undock(bar);
+        dock->m_arrBars.push_back(bar);
+        bar->m_pDockBar = dock;
+    }
+    bar->m_dwStyle = (bar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (dock->m_dwStyle & CBRS_ALIGN_ANY);
+    SetParent(bar->m_hWnd, dock->m_hWnd);
+    SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame) {
+        // The bar has left its tool frame, which goes now.
+        bar->m_pFloatFrame = nullptr;
+        floatFrame->m_pBar = nullptr;
+        floatFrame->DestroyWindow();
+    }
+    RecalcLayout();
+}
+
+void CDockSite::FloatControlBar(CControlBar* bar, POINT topLeft) {
+    if (bar->m_pFloatFrame) {
+        SetWindowPos(bar->m_pFloatFrame->m_hWnd, nullptr, topLeft.x, topLeft.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    // Laid out as it will float while the tool frame measures it.
+    bar->m_dwStyle |= CBRS_FLOATING;
+    CMiniDockFrameWnd* floatFrame =
+        AfxCreateOwned(std::unique_ptr<CMiniDockFrameWnd>(DEBUG_NEW CMiniDockFrameWnd),
+                       [&](CMiniDockFrameWnd& made) { return made.Create(*this, bar, topLeft); });
+    if (!floatFrame) {
+        bar->m_dwStyle &= ~CBRS_FLOATING;
+        return;
+    }
+    CDockBar* from = bar->m_pDockBar;
+    // Remembered so that a double click on the tool frame's caption docks the bar there again.
+    bar->m_nLastDockId = from ? from->GetDlgCtrlID() : AFX_IDW_DOCKBAR_TOP;
+    Undock(bar);
+    bar->m_pFloatFrame = floatFrame;
+    floatFrame->m_pBar = bar;
+    SetParent(bar->m_hWnd, floatFrame->m_hWnd);
+    SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 0, 0,
+                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    floatFrame->RecalcLayout();
+    if (bar->IsVisible())
+        floatFrame->ShowWindow(SW_SHOWNOACTIVATE);
+    RecalcLayout();
+}
+
+UINT CDockSite::DockBarAtPoint(const CControlBar* bar, POINT point) const {
+    constexpr int kReach = 24; // how far into the client area an edge pulls a bar
+    RECT window{};
+    GetWindowRect(m_frame.m_hWnd, &window);
+    // Ctrl held down keeps the bar floating; so does dropping it outside the frame.
+    if (!PtInRect(&window, point) || (GetKeyState(VK_CONTROL) & 0x8000))
+        return 0;
+    struct Edge {
+        UINT id;
+        DWORD align;
+    };
+    for (Edge edge : {Edge{AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP}, Edge{AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
+                      Edge{AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT}, Edge{AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT}}) {
+        CDockBar* dock = GetDockBar(edge.id);
+        if (!dock || !(bar->m_dwDockStyle & edge.align))
+            continue;
+        // The dock bar's strip, from the frame's outer edge to a little way into the client area.
+        RECT zone{};
+        GetWindowRect(dock->m_hWnd, &zone);
+        switch (edge.align) {
+        case CBRS_ALIGN_TOP:
+            zone.top = window.top;
+            zone.bottom += kReach;
+            break;
+        case CBRS_ALIGN_BOTTOM:
+            zone.top -= kReach;
+            zone.bottom = window.bottom;
+            break;
+        case CBRS_ALIGN_LEFT:
+            zone.left = window.left;
+            zone.right += kReach;
+            break;
+        default:
+            zone.left -= kReach;
+            zone.right = window.right;
+            break;
+        }
+        if (PtInRect(&zone, point))
+            return edge.id;
+    }
+    return 0;
+}
+
+void CDockSite::ShowControlBar(CControlBar* bar, BOOL show) {
+    bar->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+    // A floating bar comes and goes with its tool frame.
+    if (bar->m_pFloatFrame)
+        bar->m_pFloatFrame->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+}

@@ -1,0 +1,32 @@
+// The registry profile: the program's settings under HKCU\Software\<company>\<application>,
+// one key a section. Keys are made when first written to; nothing is kept open.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CRegistryProfile {
+public:
+    // Without a company key there is no profile: reads give the defaults, writes fail.
+    void SetKeys(std::wstring companyKey, std::wstring appName);
+    bool IsSet() const { return !m_strCompanyKey.empty() && !m_strAppName.empty(); }
+
+    UINT GetInt(const wchar_t* section, const wchar_t* entry, int defaultValue) const;
+    std::wstring GetString(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue = L"") const;
+    BOOL WriteInt(const wchar_t* section, const wchar_t* entry, int value);
+    // A null entry empties the section; a null value removes the entry.
+    BOOL WriteString(const wchar_t* section, const wchar_t* entry, const wchar_t* value);
+    // Removes the section with everything in it.
+    void DeleteSection(const wchar_t* section);
+    // Removes the program's key with everything under it, and the company key once empty.
+    BOOL Unregister();
+
+    // HKCU\Software\<company>\<application>, created when missing; null without a profile.
+    HKEY GetAppRegistryKey() const;
+    HKEY GetSectionKey(const wchar_t* section) const;
+
+private:
+    std::wstring m_strCompanyKey;
+    std::wstring m_strAppName;
+};

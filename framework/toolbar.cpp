@@ -1,0 +1,342 @@
+#include "toolbar.h"
+#include "handles.h"
+#include "resources.h"
+#include "sysbitmap.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+constexpr int kGripSize = 8;  // room for the grip at the bar's leading edge
+constexpr int kBarBorder = 2; // space around the buttons
+constexpr WORD kToolbarResourceType = 241;
+
+class CToolCmdUI : public CCmdUI {
+public:
+    void Enable(BOOL on) override {
+        m_bEnableChanged = true;
+        HWND toolbar = m_pOther->m_hWnd;
+        BOOL enabled = static_cast<BOOL>(SendMessageW(toolbar, TB_ISBUTTONENABLED, m_nID, 0));
+        if ((enabled != 0) != (on != 0))
+            SendMessageW(toolbar, TB_ENABLEBUTTON, m_nID, MAKELONG(on ? TRUE : FALSE, 0));
+    }
+    void SetCheck(int check) override {
+        HWND toolbar = m_pOther->m_hWnd;
+        BOOL checked = static_cast<BOOL>(SendMessageW(toolbar, TB_ISBUTTONCHECKED, m_nID, 0));
+        if ((checked != 0) != (check != 0))
+            SendMessageW(toolbar, TB_CHECKBUTTON, m_nID, MAKELONG(check ? TRUE : FALSE, 0));
+    }
+    void SetText(const wchar_t*) override {}
+};
+
+} // namespace
+
+const CRuntimeClass CToolBar::classCToolBar = {"CToolBar", 0xFFFF, nullptr, &CControlBar::classCControlBar};
+const CRuntimeClass* CToolBar::GetRuntimeClass() const { return &classCToolBar; }
+
+BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT, UINT id) {
+    m_dwStyle = style & CBRS_ALL;
+    DWORD windowStyle = WindowStyleOf(style) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
+    if (m_dwStyle & CBRS_TOOLTIPS)
+        windowStyle |= TBSTYLE_TOOLTIPS;
+    if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEW, nullptr, windowStyle, RECT{0, 0, 0, 0}, parent, id))
+        return FALSE;
+    SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+    JoinDockSite(parent);
+    if (CDockSite* site = GetDockSite()) {
+        // Button clicks and tooltip requests go straight to the frame, wherever the bar sits.
+        SendMessage(TB_SETPARENT, reinterpret_cast<WPARAM>(site->Frame().m_hWnd));
+    }
+    return TRUE;
+}
+
+BOOL CToolBar::LoadToolBar(UINT resourceId) {
+    HINSTANCE instance = AfxGetResourceHandle();
+    HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(kToolbarResourceType));
+    if (!resource)
+        return FALSE;
+    HGLOBAL loaded = LoadResource(instance, resource);
+    auto* data = loaded ? static_cast<const WORD*>(LockResource(loaded)) : nullptr;
+    DWORD size = SizeofResource(instance, resource);
+    // Version, image width, image height, item count, then the items.
+    if (!data || size < 8 || data[0] != 1 || size < 8u + 2u * data[3])
+        return FALSE;
+    m_sizeImage = {data[1], data[2]};
+    m_sizeButton = {data[1] + 7, data[2] + 7};
+    std::vector<UINT> ids(data + 4, data + 4 + data[3]);
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(m_sizeImage.cx, m_sizeImage.cy));
+    if (!LoadBitmap(resourceId))
+        return FALSE;
+    return SetButtons(ids.data(), static_cast<int>(ids.size()));
+}
+
+BOOL CToolBar::SetButtons(const UINT* ids, int count) {
+    while (SendMessage(TB_BUTTONCOUNT) > 0)
+        SendMessage(TB_DELETEBUTTON, 0);
+    std::vector<TBBUTTON> buttons(static_cast<std::size_t>(count));
+    int image = 0;
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON& button = buttons[static_cast<std::size_t>(i)];
+        button = TBBUTTON{};
+        if (ids[i] == 0) {
+            button.iBitmap = kGripSize; // a separator's width
+            button.fsStyle = BTNS_SEP;
+        } else {
+            button.iBitmap = image++;
+            button.idCommand = static_cast<int>(ids[i]);
+            button.fsState = TBSTATE_ENABLED;
+            button.fsStyle = BTNS_BUTTON;
+        }
+    }
+    if (count > 0 && !SendMessage(TB_ADDBUTTONSW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data())))
+        return FALSE;
+    SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(m_sizeButton.cx, m_sizeButton.cy));
+    return TRUE;
+}
+
+BOOL CToolBar::LoadBitmap(UINT resourceId) {
+    m_nBitmapId = resourceId;
+    return AddMappedBitmap();
+}
+
+void CToolBar::ReleaseImageList() {
+    if (m_imageList) {
+        ImageList_Destroy(m_imageList);
+        m_imageList = nullptr;
+    }
+}
+
+BOOL CToolBar::AddMappedBitmap() {
+    UniqueBitmap bitmap(AfxLoadSysColorBitmap(AfxGetResourceHandle(), m_nBitmapId));
+    if (!bitmap)
+        return FALSE;
+    BITMAP info{};
+    GetObjectW(bitmap.get(), sizeof info, &info);
+    int images = m_sizeImage.cx > 0 ? info.bmWidth / m_sizeImage.cx : 0;
+    // With a mask the control can draw a disabled button as a greyed outline of its picture
+    // instead of a solid block; the background is what the mask leaves out.
+    HIMAGELIST list = ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR24 | ILC_MASK, images, 0);
+    if (!list)
+        return FALSE;
+    if (ImageList_AddMasked(list, bitmap.get(), GetSysColor(COLOR_BTNFACE)) < 0) {
+        ImageList_Destroy(list);
+        return FALSE;
+    }
+    SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list));
+    ReleaseImageList();
+    m_imageList = list;
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+    return TRUE;
+}
+
+int CToolBar::GetCount() const { return static_cast<int>(SendMessage(TB_BUTTONCOUNT)); }
+
+UINT CToolBar::GetItemID(int index) const {
+    TBBUTTON button{};
+    if (!SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)))
+        return 0;
+    return static_cast<UINT>(button.idCommand);
+}
+
+int CToolBar::GripSize() const { return (m_dwStyle & CBRS_GRIPPER) && !IsFloating() ? kGripSize : 0; }
+
+SIZE CToolBar::WrapItems(int width) {
+    int count = GetCount();
+    LRESULT buttonSize = SendMessage(TB_GETBUTTONSIZE);
+    const int buttonWidth = LOWORD(buttonSize);
+    std::vector<bool> wraps(static_cast<std::size_t>(count), false);
+    // Rows are filled with as many items as fit. A separator where a row ends gets a row of
+    // its own (the control draws it as a gap between the rows).
+    int x = 0;
+    for (int i = 0; i < count; ++i) {
+        TBBUTTON button{};
+        SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+        std::size_t at = static_cast<std::size_t>(i);
+        if (button.fsStyle & BTNS_SEP) {
+            if (x > 0 && x + static_cast<int>(button.iBitmap) + buttonWidth > width) {
+                wraps[at - 1] = true;
+                wraps[at] = true;
+                x = 0;
+            } else {
+                x += static_cast<int>(button.iBitmap);
+            }
+            continue;
+        }
+        if (x > 0 && x + buttonWidth > width) {
+            wraps[at - 1] = true;
+            x = 0;
+        }
+        x += buttonWidth;
+    }
+    // Changing a button's state through TB_SETBUTTONINFO makes the control place its buttons again.
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        TBBUTTONINFOW info{};
+        info.cbSize = sizeof info;
+        info.dwMask = TBIF_STATE | TBIF_BYINDEX;
+        SendMessage(TB_GETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
+        BYTE state = info.fsState;
+        BYTE wanted =
+            static_cast<BYTE>(wraps[static_cast<std::size_t>(i)] ? (state | TBSTATE_WRAP) : (state & ~TBSTATE_WRAP));
+        if (wanted != state) {
+            info.fsState = wanted;
+            SendMessage(TB_SETBUTTONINFOW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&info));
+            changed = true;
+        }
+    }
+    if (changed)
+        InvalidateRect(m_hWnd, nullptr, TRUE); // the control leaves the old places painted
+    SIZE covered{0, 0};
+    for (int i = 0; i < count; ++i) {
+        RECT item{};
+        if (SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item))) {
+            covered.cx = std::max<LONG>(covered.cx, item.right);
+            covered.cy = std::max<LONG>(covered.cy, item.bottom);
+        }
+    }
+    return covered;
+}
+
+SIZE CToolBar::CalcFixedLayout(BOOL, BOOL horizontal) {
+    // Along the top or bottom edge one row; along the left or right edge one column.
+    SIZE items = WrapItems(horizontal ? INT_MAX : 0);
+    SIZE border{2 * kBarBorder, 2 * kBarBorder};
+    if (!IsFloating()) {
+        if (horizontal)
+            border.cx += GripSize();
+        else
+            border.cy += GripSize();
+    }
+    return {items.cx + border.cx, items.cy + border.cy};
+}
+
+SIZE CToolBar::CalcDynamicLayout(int length, BOOL byHeight) {
+    const SIZE border{2 * kBarBorder, 2 * kBarBorder};
+    int width = length - border.cx;
+    if (byHeight) {
+        // Of the row widths that hold a whole number of items, the one whose layout comes
+        // nearest the asked height; on a tie, the narrower.
+        std::vector<int> rowWidths;
+        int x = 0;
+        for (int i = 0; i < GetCount(); ++i) {
+            TBBUTTON button{};
+            SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button));
+            bool separator = (button.fsStyle & BTNS_SEP) != 0;
+            x += separator ? static_cast<int>(button.iBitmap) : LOWORD(SendMessage(TB_GETBUTTONSIZE));
+            if (!separator)
+                rowWidths.push_back(x);
+        }
+        int bestMiss = INT_MAX;
+        for (int rowWidth : rowWidths) {
+            int miss = std::abs(WrapItems(rowWidth).cy + border.cy - length);
+            if (miss < bestMiss) {
+                bestMiss = miss;
+                width = rowWidth;
+            }
+        }
+    }
+    SIZE items = WrapItems(std::max(width, 0));
+    m_nFloatLength = items.cx + border.cx;
+    return {items.cx + border.cx, items.cy + border.cy};
+}
+
+void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) {
+    CToolCmdUI state;
+    state.m_pOther = this;
+    state.m_nIndexMax = static_cast<UINT>(GetCount());
+    for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+        TBBUTTON button{};
+        if (!SendMessage(TB_GETBUTTON, state.m_nIndex, reinterpret_cast<LPARAM>(&button)))
+            continue;
+        if (button.fsStyle & BTNS_SEP)
+            continue;
+        state.m_nID = static_cast<UINT>(button.idCommand);
+        state.DoUpdate(target, disableIfNoHandler);
+    }
+}
+
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCALCSIZE: {
+        // Room for the grip at the leading edge and a small border all round.
+        LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY))
+            rect->left += GripSize();
+        else
+            rect->top += GripSize();
+        InflateRect(rect, -kBarBorder, -kBarBorder);
+        return result;
+    }
+    case WM_NCPAINT: {
+        NonClientDC frameDC(m_hWnd);
+        HDC dc = frameDC.get();
+        if (!dc)
+            return 0;
+        RECT window{};
+        GetWindowRect(m_hWnd, &window);
+        POINT clientOrigin{0, 0};
+        ClientToScreen(m_hWnd, &clientOrigin);
+        RECT client{};
+        GetClientRect(m_hWnd, &client);
+        OffsetRect(&client, clientOrigin.x - window.left, clientOrigin.y - window.top);
+        OffsetRect(&window, -window.left, -window.top);
+        // Fill the frame around the buttons, then draw the grip as a raised bar.
+        ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+        FillRect(dc, &window, GetSysColorBrush(COLOR_BTNFACE));
+        if (GripSize() > 0) {
+            bool horizontal = IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY);
+            RECT grip = horizontal ? RECT{kBarBorder + 1, kBarBorder, kBarBorder + 4, window.bottom - kBarBorder}
+                                   : RECT{kBarBorder, kBarBorder + 1, window.right - kBarBorder, kBarBorder + 4};
+            DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
+        }
+        return 0;
+    }
+    case WM_NCHITTEST: {
+        // The grip and the border of a docked bar are its handle.
+        LRESULT hit = CControlBar::WindowProc(message, wParam, lParam);
+        if (hit != HTCLIENT && !IsFloating() && GetDockSite())
+            return HTCAPTION;
+        return hit;
+    }
+    case WM_NCLBUTTONDOWN:
+        if (wParam == HTCAPTION) {
+            BeginDrag(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            return 0;
+        }
+        break;
+    case WM_NCLBUTTONDBLCLK:
+        if (wParam == HTCAPTION && GetDockSite()) {
+            // A double click on the grip lets the bar float where it is.
+            RECT rect{};
+            GetWindowRect(m_hWnd, &rect);
+            GetDockSite()->FloatControlBar(this, POINT{rect.left, rect.top});
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN: {
+        // Pressing on the bar but not on a button drags the bar too.
+        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (GetDockSite() && SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)) < 0) {
+            ClientToScreen(m_hWnd, &point);
+            BeginDrag(point);
+            return 0;
+        }
+        break;
+    }
+    case WM_SYSCOLORCHANGE:
+        // The pictures follow the new button colours.
+        CControlBar::WindowProc(message, wParam, lParam);
+        if (m_nBitmapId)
+            AddMappedBitmap();
+        return 0;
+    case WM_NCDESTROY:
+        ReleaseImageList();
+        break;
+    default:
+        break;
+    }
+    return CControlBar::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,40 @@
+// The toolbar: a row of picture buttons from a toolbar resource and its bitmap, dockable on any
+// edge of its frame or floating.
+#pragma once
+
+#include "docking.h"
+
+#include <commctrl.h>
+
+class CToolBar : public CControlBar {
+public:
+    static const CRuntimeClass classCToolBar;
+    const CRuntimeClass* GetRuntimeClass() const override;
+
+    BOOL CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT borders, UINT id = 0xE800);
+    // Reads toolbar resource (type 241) and bitmap of the same number.
+    BOOL LoadToolBar(UINT resourceId);
+    BOOL SetButtons(const UINT* ids, int count);
+    BOOL LoadBitmap(UINT resourceId);
+    int GetCount() const;
+    UINT GetItemID(int index) const;
+    SIZE CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
+    SIZE CalcDynamicLayout(int length, BOOL byHeight) override;
+    void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
+
+    SIZE m_sizeImage{16, 15};
+    SIZE m_sizeButton{23, 22};
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    UINT m_nBitmapId = 0;
+    HIMAGELIST m_imageList = nullptr; // owned; the control only borrows it
+    BOOL AddMappedBitmap();
+    int GripSize() const;
+    // Wraps the items into rows no wider than `width` (0: one item a row) and returns the size
+    // the buttons then cover.
+    SIZE WrapItems(int width);
+    void ReleaseImageList();
+};
