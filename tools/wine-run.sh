@@ -12,9 +12,8 @@ select_arch
 export WINEPREFIX="${ZEL_WINEPREFIX:-$root/build/wineprefix-$ZEL_WINEARCH}"
 export WINEARCH="$ZEL_WINEARCH"
 export WINEDEBUG="${ZEL_WINEDEBUG:--all}"
-# No Mono or Gecko installers, no menu entries or icons written to the host for the
-# shortcuts a test installs, and no printers imported from the host.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No Mono or Gecko installers, and no printers imported from the host.
+export WINEDLLOVERRIDES="mscoree,mshtml="
 export CUPS_SERVER=/nonexistent
 
 # A 32-bit program where no 32-bit code runs dies silently: say why instead.
