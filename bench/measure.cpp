@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "each_window.h"
+#include "process_counts.h"
 
 namespace {
 
@@ -225,42 +226,6 @@ double ThreadsCpuMs(DWORD pid) {
     return total;
 }
 
-// Kernel handles a process holds, from the system's handle list: GetProcessHandleCount
-// answers 0 under Wine 8. -1 when unreadable.
-long CountHandlesFromSystemList(DWORD pid) {
-    using QueryFn = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
-    static const auto query = reinterpret_cast<QueryFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-    if (!query)
-        return -1;
-    struct Entry { // SYSTEM_HANDLE_ENTRY
-        ULONG ownerPid;
-        BYTE objectType;
-        BYTE flags;
-        USHORT handle;
-        PVOID object;
-        ULONG access;
-    };
-    constexpr ULONG systemHandleInformation = 16;
-    std::vector<BYTE> buffer(1 << 20);
-    ULONG needed = 0;
-    for (;;) {
-        LONG status = query(systemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
-        if (status == 0)
-            break;
-        if (status != static_cast<LONG>(0xC0000004) || buffer.size() >= (64u << 20)) // not STATUS_INFO_LENGTH_MISMATCH
-            return -1;
-        buffer.resize(buffer.size() * 2);
-    }
-    ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
-    const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
-    long mine = 0;
-    for (ULONG i = 0; i < count; ++i)
-        if (entries[i].ownerPid == pid)
-            ++mine;
-    return mine;
-}
-
 // --- GDI objects of another process, from its GDI handle table ---------------------------
 // GetGuiResources is not implemented under Wine, so the objects are counted in the table the
 // process's PEB points to (GdiSharedHandleTable), read with ReadProcessMemory. Where the PEB
@@ -372,25 +337,6 @@ long CountGdiFromHandleTable(HANDLE process) {
     return count;
 }
 
-// Windows (top-level, children, message-only) that belong to a process.
-long CountWindows(DWORD pid) {
-    long count = 0;
-    auto countIfOurs = [&](HWND hwnd) {
-        if (OwnerOf(hwnd) == pid)
-            ++count;
-        return true;
-    };
-    auto countWithDescendants = [&](HWND hwnd) {
-        countIfOurs(hwnd);
-        zeltest::forEachWindow(hwnd, countIfOurs);
-        return true;
-    };
-    zeltest::forEachWindow(nullptr, countWithDescendants);
-    for (HWND h = nullptr; (h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) != nullptr;)
-        countWithDescendants(h);
-    return count;
-}
-
 struct Counters {
     long gdi = -1, user = -1, handles = -1, handlesSystem = -1, gdiTable = -1, windows = -1;
 };
@@ -408,9 +354,9 @@ Counters ReadCounters(const Program& p) {
     DWORD handles = 0;
     if (GetProcessHandleCount(p.process.get(), &handles) && handles) // a live process holds some
         c.handles = static_cast<long>(handles);
-    c.handlesSystem = CountHandlesFromSystemList(p.pid);
+    c.handlesSystem = zeltest::countHandles(p.pid);
     c.gdiTable = CountGdiFromHandleTable(p.process.get());
-    c.windows = CountWindows(p.pid);
+    c.windows = zeltest::countWindows(p.pid);
     return c;
 }
 
@@ -447,15 +393,15 @@ void SelfCheckGdiTable() {
     DWORD handles = 0;
     Emit("selfcheck.getprocesshandlecount",
          GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<double>(handles) : -1.0);
-    long handlesBefore = CountHandlesFromSystemList(GetCurrentProcessId());
+    long handlesBefore = zeltest::countHandles(GetCurrentProcessId());
     std::vector<Handle> events;
     for (int i = 0; i < 100; ++i)
         events.emplace_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    long handlesDuring = CountHandlesFromSystemList(GetCurrentProcessId());
+    long handlesDuring = zeltest::countHandles(GetCurrentProcessId());
     events.clear();
     Emit("selfcheck.handles_system.before", handlesBefore);
     Emit("selfcheck.handles_system.with_100_events", handlesDuring);
-    Emit("selfcheck.handles_system.after", CountHandlesFromSystemList(GetCurrentProcessId()));
+    Emit("selfcheck.handles_system.after", zeltest::countHandles(GetCurrentProcessId()));
 }
 
 HWND FindChildById(HWND parent, int id) {

@@ -121,31 +121,3 @@ int AfxMessageBox(UINT promptId, UINT type, UINT helpId) {
         helpId = promptId;
     return AfxMessageBox(prompt.c_str(), type, helpId);
 }
-
-BOOL AfxDoPromptFileName(std::wstring& fileName, UINT titleId, DWORD flags, BOOL openFileDialog) {
-    std::wstring title = AfxLoadString(titleId);
-    // The filter: "All Files (*.*)" then its pattern, each ending in a zero, and a final zero.
-    std::wstring filter = AfxLoadString(AFX_IDS_ALLFILTER);
-    filter.push_back(L'\0');
-    filter += L"*.*";
-    filter.push_back(L'\0');
-    filter.push_back(L'\0');
-
-    std::wstring buffer(32768, L'\0');
-    fileName.copy(buffer.data(), std::min<std::size_t>(fileName.size(), buffer.size() - 1));
-
-    OPENFILENAMEW ofn{};
-    ofn.lStructSize = sizeof ofn;
-    CWnd* main = AfxGetMainWnd();
-    ofn.hwndOwner = main ? main->m_hWnd : nullptr;
-    ofn.lpstrFilter = filter.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
-    ofn.Flags = flags | OFN_EXPLORER | OFN_ENABLESIZING;
-    BOOL chosen = openFileDialog ? ondemand::GetOpenFileNameW(&ofn) : ondemand::GetSaveFileNameW(&ofn);
-    if (chosen)
-        fileName = buffer.c_str();
-    return chosen;
-}

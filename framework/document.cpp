@@ -1,5 +1,7 @@
 #include "document.h"
 #include "dialog.h"
+#include "filereplace.h"
+#include "longpath.h"
 #include "frame.h"
 #include "resources.h"
 #include "recentfiles.h"
@@ -104,7 +106,8 @@ void CDocument::ReportSaveLoadException(const wchar_t* path, const CFileExceptio
 BOOL CDocument::OnOpenDocument(const wchar_t* path) {
     CFile file;
     CFileException error;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    if (!file.Open(ExtendedLengthPath(path).c_str(), CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        error.m_strFileName = path;
         ReportSaveLoadException(path, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
@@ -117,9 +120,10 @@ BOOL CDocument::OnOpenDocument(const wchar_t* path) {
             archive.Close();
         }
         file.Close();
-    } catch (const CFileException& failure) {
+    } catch (CFileException& failure) {
         file.Abort();
         DeleteContents();
+        failure.m_strFileName = path;
         ReportSaveLoadException(path, &failure, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
@@ -128,42 +132,33 @@ BOOL CDocument::OnOpenDocument(const wchar_t* path) {
 }
 
 BOOL CDocument::OnSaveDocument(const wchar_t* path) {
-    // The new content goes into a file beside the target, which replaces the target only once
-    // it is complete: a failed save leaves the old file as it was.
-    std::wstring target = path;
-    std::size_t slash = target.find_last_of(L"\\/");
-    std::wstring folder = slash == std::wstring::npos ? L"." : target.substr(0, slash + 1);
-    wchar_t temporary[MAX_PATH * 2] = L"";
-    if (folder.size() >= MAX_PATH - 14 || !GetTempFileNameW(folder.c_str(), L"zel", 0, temporary)) {
-        LONG osError = static_cast<LONG>(GetLastError());
-        CFileException error(CFileException::OsErrorToCause(osError), osError, target);
-        ReportSaveLoadException(path, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    CFile file;
+    // A failed save leaves the old file as it was (filereplace.h).
+    FileReplacement replacement(path);
     CFileException error;
-    bool written = false;
-    if (file.Open(temporary, CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate, &error)) {
+    bool saved = replacement.Prepare();
+    if (saved) {
+        CFile file;
+        saved = file.Open(replacement.TemporaryPath().c_str(),
+                          CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate, &error);
         try {
-            CArchive archive(&file, CArchive::store);
-            Serialize(archive);
-            archive.Close();
-            file.Flush();
-            file.Close();
-            written = true;
+            if (saved) {
+                CArchive archive(&file, CArchive::store);
+                Serialize(archive);
+                archive.Close();
+                file.Flush();
+                file.Close();
+            }
         } catch (const CFileException& failure) {
             file.Abort();
             error = failure;
+            saved = false;
         }
+        saved = saved && replacement.Commit();
     }
-    if (written && !MoveFileExW(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        LONG osError = static_cast<LONG>(GetLastError());
-        error = CFileException(CFileException::OsErrorToCause(osError), osError, target);
-        written = false;
-    }
-    if (!written) {
-        DeleteFileW(temporary);
-        error.m_strFileName = target; // the user knows the file by its own name
+    if (!saved) {
+        if (LONG osError = static_cast<LONG>(replacement.Error()))
+            error = CFileException(CFileException::OsErrorToCause(osError), osError, path);
+        error.m_strFileName = path; // the user knows the file by its own name
         ReportSaveLoadException(path, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
@@ -227,7 +222,8 @@ BOOL CDocument::DoSave(const wchar_t* path, BOOL replace) {
 }
 
 BOOL CDocument::DoFileSave() {
-    DWORD attributes = m_strPathName.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(m_strPathName.c_str());
+    DWORD attributes =
+        m_strPathName.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(ExtendedLengthPath(m_strPathName).c_str());
     // A new document, or one whose file vanished or became read-only, is saved under a new name.
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
         return DoSave(nullptr);

@@ -293,6 +293,7 @@ void CFrameWnd::SetPreviewMode(BOOL preview, HACCEL previewKeys) {
         for (CControlBar* bar : m_hiddenBars)
             ShowControlBar(bar, TRUE, TRUE);
         m_hiddenBars.clear();
+        m_strPreviewIdleText.clear();
     }
     m_bInPrintPreview = preview != FALSE;
 }
@@ -340,9 +341,18 @@ void CFrameWnd::SetMessageText(const wchar_t* text) {
 }
 
 void CFrameWnd::SetMessageText(UINT id) {
-    SetMessageText(id ? GetMessageString(id).c_str() : L"");
+    // Every way back to the idle text (a menu closing, a button left) passes here.
+    if (id == AFX_IDS_IDLEMESSAGE && m_bInPrintPreview && !m_strPreviewIdleText.empty())
+        SetMessageText(m_strPreviewIdleText.c_str());
+    else
+        SetMessageText(id ? GetMessageString(id).c_str() : L"");
     m_nIDLastMessage = id;
     m_nIDTracking = id;
+}
+
+void CFrameWnd::SetPreviewIdleText(const std::wstring& text) {
+    m_strPreviewIdleText = text;
+    SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
 std::wstring CFrameWnd::GetMessageString(UINT id) const {
@@ -494,6 +504,13 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_MENUSELECT:
         OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
+        return 0;
+    case WM_UNINITMENUPOPUP:
+        // A drop-down went: the prompt of its item goes with it (back on the menu bar nothing
+        // else replaces it; a menu that closes altogether then shows the idle text).
+        m_nIDTracking = 0;
+        if (m_nIDLastMessage != 0)
+            SetMessageText(0u);
         return 0;
     case WM_ENTERIDLE:
         // The prompt of the highlighted item appears once the menu has nothing else to do.

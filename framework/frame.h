@@ -60,6 +60,9 @@ public:
     // preview (AFX_ID_PREVIEW_CLOSE to the active view); with FALSE all is as it was before.
     void SetPreviewMode(BOOL preview, HACCEL previewKeys = nullptr);
     BOOL IsInPrintPreview() const { return m_bInPrintPreview; }
+    // The preview's text for the status bar (its page number): shown now, and wherever the frame
+    // would go back to its idle text while the preview is up.
+    void SetPreviewIdleText(const std::wstring& text);
     HACCEL GetAccelTable() const { return m_hAccelTable; }
 
     // Status-bar messages.
@@ -105,6 +108,7 @@ private:
     bool m_bInPrintPreview = false;
     HMENU m_hSavedMenu = nullptr;
     HACCEL m_hSavedAccelTable = nullptr;
+    std::wstring m_strPreviewIdleText;
     std::vector<CControlBar*> m_hiddenBars;
 };
 

@@ -169,7 +169,7 @@ bool CPreviewView::PageExists(UINT page) {
 void CPreviewView::ShowPage(UINT page) {
     m_info->m_nCurPage = PageExists(page) ? page : 1;
     if (CFrameWnd* frame = m_pFrame) {
-        frame->SetMessageText(AfxPageNumberText(m_info->m_nCurPage).c_str());
+        frame->SetPreviewIdleText(AfxPageNumberText(m_info->m_nCurPage));
     }
     UpdateBar();
     InvalidateRect(m_hWnd, nullptr, TRUE);

@@ -1,6 +1,7 @@
 // Printing: the view's print loop with its printing box, on the application's printer, a printer
 // named on the command line, or the one the user picks.
 #include "dialog.h"
+#include "filedialog.h"
 #include "frame.h"
 #include "ondemand.h"
 #include "resources.h"
@@ -19,6 +20,22 @@ namespace {
 
 bool g_userAbort = false;
 HWND g_printingBox = nullptr;
+HWND g_disabledWindow = nullptr; // the main window, disabled while the box stands in for it
+
+// Takes the box down: hidden on Cancel, destroyed when the job ends. The window the box disabled
+// is enabled first; a box that goes while its owner is still disabled makes the system activate
+// some other window, and the program keeps no keyboard until a click.
+void TakeDownPrintingBox(HWND box, bool destroy) {
+    if (g_disabledWindow && IsWindow(g_disabledWindow))
+        EnableWindow(g_disabledWindow, TRUE);
+    g_disabledWindow = nullptr;
+    if (!box)
+        return;
+    if (destroy)
+        DestroyWindow(box);
+    else
+        ShowWindow(box, SW_HIDE);
+}
 
 INT_PTR CALLBACK PrintingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_INITDIALOG)
@@ -26,7 +43,7 @@ INT_PTR CALLBACK PrintingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) 
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
         g_userAbort = true;
         // The box goes at once; the job ends at the next page boundary.
-        ShowWindow(box, SW_HIDE);
+        TakeDownPrintingBox(box, false);
         return TRUE;
     }
     return FALSE;
@@ -45,10 +62,14 @@ BOOL CALLBACK PrintAbortProc(HDC, int) {
     return !g_userAbort;
 }
 
+// The box, and the main window disabled for the time of the job as a modal dialog's owner is.
 class PrintingBox {
 public:
     PrintingBox(HWND owner, const std::wstring& document, const CPrinterNames& printer) {
         g_userAbort = false;
+        CWnd* main = AfxGetMainWnd();
+        if (main && main->m_hWnd && EnableWindow(main->m_hWnd, FALSE) == FALSE)
+            g_disabledWindow = main->m_hWnd;
         m_box =
             CreateDialogParamW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDD_PRINTDLG), owner, PrintingBoxProc, 0);
         if (!m_box)
@@ -63,8 +84,7 @@ public:
         UpdateWindow(m_box);
     }
     ~PrintingBox() {
-        if (m_box)
-            DestroyWindow(m_box);
+        TakeDownPrintingBox(m_box, true);
         g_printingBox = nullptr;
     }
     PrintingBox(const PrintingBox&) = delete;
@@ -80,26 +100,6 @@ private:
     HWND m_box = nullptr;
 };
 
-// Disables the main window for the time of the job, as a modal dialog would.
-class DisabledMainWindow {
-public:
-    DisabledMainWindow() {
-        CWnd* main = AfxGetMainWnd();
-        m_hwnd = main ? main->m_hWnd : nullptr;
-        if (m_hwnd)
-            EnableWindow(m_hwnd, FALSE);
-    }
-    ~DisabledMainWindow() {
-        if (m_hwnd && IsWindow(m_hwnd))
-            EnableWindow(m_hwnd, TRUE);
-    }
-    DisabledMainWindow(const DisabledMainWindow&) = delete;
-    DisabledMainWindow& operator=(const DisabledMainWindow&) = delete;
-
-private:
-    HWND m_hwnd = nullptr;
-};
-
 // Asks where a job printed to a file goes: "Print to File", proposing "Output.prn".
 bool PromptPrintFileName(HWND owner, std::wstring& path) {
     std::wstring filter = AfxLoadString(AFX_IDS_PRINTFILTER);
@@ -110,23 +110,16 @@ bool PromptPrintFileName(HWND owner, std::wstring& path) {
     std::wstring title = AfxLoadString(AFX_IDS_PRINTTOFILE);
     std::wstring extension = AfxLoadString(AFX_IDS_PRINTDEFAULTEXT);
     std::wstring proposed = AfxLoadString(AFX_IDS_PRINTDEFAULT);
-    wchar_t buffer[MAX_PATH] = L"";
-    proposed.copy(buffer, std::min<std::size_t>(proposed.size(), MAX_PATH - 1));
-
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = owner;
     ofn.lpstrFilter = filter.c_str();
     ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = MAX_PATH;
     ofn.lpstrTitle = title.c_str();
     ofn.lpstrDefExt = extension.c_str();
     ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_ENABLESIZING;
-    if (!ondemand::GetSaveFileNameW(&ofn))
-        return false;
-    path = buffer;
-    return true;
+    path = proposed;
+    return PromptForFileName(ofn, false, path);
 }
 
 } // namespace
@@ -189,7 +182,6 @@ void CView::PrintDocument(CPrintInfo& info) {
     std::wstring title = m_pDocument ? m_pDocument->GetTitle() : L"";
     bool printed = false;
     {
-        DisabledMainWindow disabled;
         PrintingBox box(owner, title, printer);
         SetAbortProc(dc.m_hDC, PrintAbortProc);
 

@@ -11,6 +11,14 @@ HKEY CreateKey(HKEY parent, const wchar_t* name) {
         return nullptr;
     return key;
 }
+
+// Whether a key holds nothing at all: no subkey and no value, the default value included.
+bool IsEmptyKey(HKEY key) {
+    DWORD subkeys = 0, values = 0;
+    return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
+                            nullptr, nullptr) == ERROR_SUCCESS &&
+           subkeys == 0 && values == 0;
+}
 } // namespace
 
 void CRegistryProfile::SetKeys(std::wstring companyKey, std::wstring appName) {
@@ -108,12 +116,16 @@ BOOL CRegistryProfile::Unregister() {
     HKEY company = nullptr;
     if (RegOpenKeyExW(software, m_strCompanyKey.c_str(), 0, KEY_READ | KEY_WRITE, &company) != ERROR_SUCCESS)
         return FALSE;
+    bool companyEmpty = false;
     {
         UniqueRegKey companyKey(company);
         RegDeleteTreeW(company, m_strAppName.c_str());
         RegDeleteKeyW(company, m_strAppName.c_str());
+        companyEmpty = IsEmptyKey(company);
     }
-    // The company key goes too, but only once nothing else is left under it.
-    RegDeleteKeyW(software, m_strCompanyKey.c_str());
+    // The company key goes too, but only when nothing else is left in it: RegDeleteKeyW would
+    // take the values of other programs with it.
+    if (companyEmpty)
+        RegDeleteKeyW(software, m_strCompanyKey.c_str());
     return TRUE;
 }

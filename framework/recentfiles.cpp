@@ -1,11 +1,19 @@
 #include "recentfiles.h"
 #include "cmdtarget.h"
+#include "longpath.h"
 #include "profile.h"
 #include "resources.h"
 
+#include <algorithm>
+
 namespace {
+// Whether two names lead to one file, compared as the file system compares them: full, and
+// without case.
 bool SamePath(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+    std::wstring fullA = FullPath(a), fullB = FullPath(b);
+    const std::wstring& x = fullA.empty() ? a : fullA;
+    const std::wstring& y = fullB.empty() ? b : fullB;
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
            CSTR_EQUAL;
 }
 
@@ -45,10 +53,12 @@ void CRecentFileList::ReadList(const CRegistryProfile& profile) {
     std::size_t filled = 0;
     for (int i = 0; i < GetSize(); ++i) {
         std::wstring name = profile.GetString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str());
-        // Only sensible absolute paths are taken from the registry.
-        if (name.empty() || name.size() >= 32768)
+        // Only sensible paths are taken from the registry, each file once.
+        if (name.empty() || name.size() >= kMaxLongPath)
             continue;
-        m_arrNames[filled++] = name;
+        auto taken = m_arrNames.begin() + static_cast<std::ptrdiff_t>(filled);
+        if (std::none_of(m_arrNames.begin(), taken, [&](const std::wstring& kept) { return SamePath(kept, name); }))
+            m_arrNames[filled++] = name;
     }
 }
 

@@ -257,8 +257,55 @@ void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) {
     }
 }
 
+void CToolBar::FollowPointer(POINT point) {
+    UINT id = 0;
+    int index = static_cast<int>(SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)));
+    TBBUTTON button{};
+    if (index >= 0 && SendMessage(TB_GETBUTTON, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&button)) &&
+        !(button.fsStyle & BTNS_SEP))
+        id = static_cast<UINT>(button.idCommand);
+    if (id == 0) {
+        EndFlyBy();
+        return;
+    }
+    if (m_nFlyById == 0) {
+        TRACKMOUSEEVENT track{};
+        track.cbSize = sizeof track;
+        track.dwFlags = TME_LEAVE;
+        track.hwndTrack = m_hWnd;
+        TrackMouseEvent(&track);
+    }
+    m_nFlyById = id;
+}
+
+void CToolBar::EndFlyBy() {
+    if (m_nFlyById == 0)
+        return;
+    // The same notice the control sends when its hot button is left, to whoever takes its notices.
+    NMTBHOTITEM hot{};
+    hot.hdr.hwndFrom = m_hWnd;
+    hot.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    hot.hdr.code = TBN_HOTITEMCHANGE;
+    hot.idOld = static_cast<int>(m_nFlyById);
+    hot.dwFlags = HICF_MOUSE | HICF_LEAVING;
+    m_nFlyById = 0;
+    HWND target = GetDockSite() ? GetDockSite()->Frame().m_hWnd : ::GetParent(m_hWnd);
+    if (target)
+        ::SendMessageW(target, WM_NOTIFY, hot.hdr.idFrom, reinterpret_cast<LPARAM>(&hot));
+}
+
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_MOUSEMOVE: {
+        LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+        FollowPointer(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return result;
+    }
+    case WM_MOUSELEAVE: {
+        LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+        EndFlyBy();
+        return result;
+    }
     case WM_NCCALCSIZE: {
         // Room for the grip at the leading edge and a small border all round.
         LRESULT result = CControlBar::WindowProc(message, wParam, lParam);

@@ -30,6 +30,11 @@ protected:
 
 private:
     UINT m_nBitmapId = 0;
+    UINT m_nFlyById = 0; // the button under the pointer, whose prompt the frame shows
+    // The control reports the pointer's leave only for a button it made hot, never for a greyed
+    // one: the bar follows the pointer itself so that every prompt goes when the pointer leaves.
+    void FollowPointer(POINT point);
+    void EndFlyBy();
     HIMAGELIST m_imageList = nullptr; // owned; the control only borrows it
     BOOL AddMappedBitmap();
     int GripSize() const;

@@ -1,6 +1,7 @@
 #include "winapp.h"
 #include "dialog.h"
 #include "document.h"
+#include "filedialog.h"
 #include "frame.h"
 #include "resources.h"
 #include "view.h"
@@ -17,11 +18,16 @@ bool IsRegistrationRun(CCommandLineInfo::ShellCommand command) {
     return command == CCommandLineInfo::AppRegister || command == CCommandLineInfo::AppUnregister;
 }
 
+// The shell's policy against keeping recent documents, set for this user or for the machine.
 bool NoRecentDocsPolicy() {
-    DWORD value = 0, size = sizeof value, type = 0;
-    LONG status = RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
-                               L"NoRecentDocsHistory", RRF_RT_REG_DWORD, &type, &value, &size);
-    return status == ERROR_SUCCESS && value != 0;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        DWORD value = 0, size = sizeof value;
+        if (RegGetValueW(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
+                         L"NoRecentDocsHistory", RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS &&
+            value != 0)
+            return true;
+    }
+    return false;
 }
 } // namespace
 

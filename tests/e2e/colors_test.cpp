@@ -67,19 +67,7 @@ private:
         helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"zel_set_syscolor.exe";
         wchar_t arguments[32];
         swprintf(arguments, 32, L" %d %06lx", COLOR_BTNFACE, static_cast<unsigned long>(colour));
-        std::wstring line = L"\"" + helper + L"\"" + arguments;
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        PROCESS_INFORMATION process{};
-        if (!CreateProcessW(helper.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process))
-            return false;
-        WaitForSingleObject(process.hProcess, 30000);
-        DWORD code = 1;
-        GetExitCodeProcess(process.hProcess, &code);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-        return code == 0;
+        return runProgram(L"\"" + helper + L"\"" + arguments) == 0u;
     }
     COLORREF m_old;
     bool m_set = false;

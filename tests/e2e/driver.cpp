@@ -146,6 +146,20 @@ bool waitUntil(const std::function<bool()>& done, Timeout timeout) {
     }
 }
 
+std::optional<DWORD> runProgram(std::wstring commandLine, Timeout timeout) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return std::nullopt;
+    DWORD code = 0;
+    bool ended = WaitForSingleObject(process.hProcess, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0 &&
+                 GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ended ? std::optional<DWORD>(code) : std::nullopt;
+}
+
 std::wstring zelExePath() {
     wchar_t buf[MAX_PATH * 2];
     DWORD n = GetEnvironmentVariableW(L"ZEL_EXE", buf, static_cast<DWORD>(std::size(buf)));

@@ -131,6 +131,10 @@ private:
     HWND main_ = nullptr;
 };
 
+// Runs a Windows program with this command line (the program's path first) and waits for it to
+// end: its exit code, or nothing when it did not start or end in time.
+std::optional<DWORD> runProgram(std::wstring commandLine, Timeout timeout = 60s);
+
 // Polls `done` every few milliseconds until it is true or the timeout passes.
 bool waitUntil(const std::function<bool()>& done, Timeout timeout = kDefaultTimeout);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
+#include "story.h"
 #include "xinput.h"
 #include "../../framework/res/fwres.h"
 #include "printer/test_printer.h"
@@ -15,18 +16,7 @@ namespace {
 
 // Runs the printer helper in this prefix: "install" or "remove".
 bool RunPrinterSetup(const wchar_t* action) {
-    std::wstring command = std::wstring(L"\"") + printer::kSetupProgram + L"\" " + action;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD code = 1;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return code == 0;
+    return runProgram(std::wstring(L"\"") + printer::kSetupProgram + L"\" " + action) == 0u;
 }
 
 class PrintSwitch : public ::testing::Test {
@@ -195,6 +185,33 @@ TEST_F(Preview, RealKeysArePreviewKeysWhileItIsShownAndTheProgramsKeysAfter) {
     if (dialog)
         pressButton(dialog, IDCANCEL);
     EXPECT_TRUE(zel.waitNoDialog());
+    zel.close();
+    EXPECT_EQ(zel.waitExit(), 0u);
+}
+
+TEST_F(Preview, TheWindowMenuOpenedAndClosedFromTheKeyboardLeavesThePageNumber) {
+    ZelProcess zel;
+    ASSERT_TRUE(Open(zel));
+    ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
+    ASSERT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+    RECT window{};
+    GetWindowRect(zel.mainWindow(), &window);
+    // A click on the grey ground beside the sheet gives the preview the keyboard.
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(window.left + 20) + " " + std::to_string(window.bottom - 60) +
+                        " click 1"));
+    ASSERT_TRUE(xdotool("key alt+space"));
+    ASSERT_NE(story::waitDropDown(zel), nullptr) << "no window menu";
+    // The first Esc closes the drop-down, the second leaves the menu.
+    ASSERT_TRUE(xdotool("key --delay 150 Escape Escape"));
+    ASSERT_TRUE(story::waitNoDropDown(zel));
+    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+    EXPECT_FALSE(waitUntil([&] { return zel.statusText(0) != L"Page 1"; }, 1500ms))
+        << "the preview's text gave way to \"" << story::narrowAscii(zel.statusText(0)) << "\"";
+    EXPECT_TRUE(InPreview(zel));
+
+    ASSERT_TRUE(xdotool("key Escape"));
+    EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
+    EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
     zel.close();
     EXPECT_EQ(zel.waitExit(), 0u);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "driver.h"
+#include "printer/test_printer.h"
 #include "story.h"
 #include "xinput.h"
 
@@ -16,7 +17,7 @@ using namespace zeltest::story;
 namespace {
 const std::wstring kRecent = kAppKey + L"\\Recent File List";
 const std::wstring kAboutCaption = L"À propos de Zel";
-constexpr int kCut = 57635, kCopy = 57634, kPaste = 57637, kAbout = 57664;
+constexpr int kNew = 57600, kCut = 57635, kCopy = 57634, kPaste = 57637, kAbout = 57664;
 
 // A fresh start with no recent files, the keyboard in Zel's window.
 class Story : public ::testing::Test {
@@ -311,6 +312,91 @@ TEST_F(Story, CtrlPOpensThePrintDialogAndEscCancelsIt) {
     EXPECT_TRUE(waitUntil([&] { return zel->mainEnabled(); }));
     EXPECT_EQ(zel->title(), L"Untitled - Zel");
     EXPECT_EQ(zel->waitStatusText(0, L"Prêt"), L"Prêt");
+}
+
+TEST_F(Story, AfterAPrintJobTheWindowIsActiveAndItsKeysWorkAgain) {
+    DeleteFileW(printer::kDefaultOutput);
+    ASSERT_TRUE(press("ctrl+p"));
+    HWND print = waitBox(L"Print");
+    ASSERT_NE(print, nullptr);
+    ASSERT_TRUE(press("Return"));
+    // The job shows its printing box while the page goes out; it is over once the page is written.
+    ASSERT_TRUE(waitUntil([] { return printer::PagesIn(printer::kDefaultOutput) == 1; }));
+    ASSERT_TRUE(zel->waitNoDialog());
+    ASSERT_TRUE(waitUntil([&] { return zel->mainEnabled(); }));
+
+    EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == zel->mainWindow(); }, 3s))
+        << "another window was activated when the printing box went";
+    EXPECT_TRUE(waitFocusIn(*zel, zel->mainWindow(), 3s)) << "the window has no keyboard";
+    // No click in between: the keys must reach the window as they are.
+    ASSERT_TRUE(press("alt+f"));
+    EXPECT_NE(waitDropDown(*zel, 3s), nullptr) << "Alt+F opened nothing after printing";
+    ASSERT_TRUE(press("Escape Escape"));
+    EXPECT_TRUE(waitNoDropDown(*zel));
+    EXPECT_EQ(zel->waitStatusText(0, L"Prêt"), L"Prêt");
+}
+
+TEST_F(Story, AToolbarButtonsPromptGoesWhenThePointerLeavesItWhetherGreyedOrNot) {
+    const std::vector<RECT> rects = toolbarItemRects(*zel);
+    const auto buttons = zel->toolbarButtons();
+    ASSERT_EQ(rects.size(), buttons.size());
+    // The gap after the editing buttons: still on the bar, but on no button.
+    std::size_t gap = buttons.size();
+    while (gap > 0 && !buttons[gap - 1].separator())
+        --gap;
+    ASSERT_GT(gap, 0u) << "no separator";
+    const POINT separator = centre(rects[gap - 1]);
+    const POINT view = centre(windowRect(GetDlgItem(zel->mainWindow(), kViewId)));
+
+    struct Hover {
+        int id;
+        const wchar_t* prompt;
+        bool enabled;
+    };
+    const Hover hovers[] = {{kNew, L"Crée un nouveau document", true},
+                            {kCut, L"Coupe la sélection et la place dans le Presse-papiers", false},
+                            {kCopy, L"Copie la sélection et la place dans le Presse-papiers", false},
+                            {kPaste, L"Insère le contenu du presse-papiers", false}};
+    const struct Away {
+        const char* name;
+        POINT to;
+    } aways[] = {{"onto the view", view}, {"onto the separator after them", separator}};
+    for (const Hover& hover : hovers) {
+        std::size_t at = 0;
+        while (at < buttons.size() && buttons[at].idCommand != hover.id)
+            ++at;
+        ASSERT_LT(at, buttons.size()) << "no button " << hover.id;
+        ASSERT_EQ(buttons[at].enabled(), hover.enabled) << "button " << hover.id;
+        for (const Away& away : aways) {
+            SCOPED_TRACE("button " + std::to_string(hover.id) + ", then " + away.name);
+            ASSERT_TRUE(xdotool("mousemove " + xy(centre(rects[at])) + " sleep 0.2 mousemove " +
+                                xy(POINT{centre(rects[at]).x + 2, centre(rects[at]).y + 1})));
+            EXPECT_EQ(zel->waitStatusText(0, hover.prompt), hover.prompt);
+            ASSERT_TRUE(xdotool("mousemove " + xy(away.to) + " sleep 0.2 mousemove " +
+                                xy(POINT{away.to.x + 2, away.to.y + 1})));
+            EXPECT_EQ(zel->waitStatusText(0, L"Prêt", 3s), L"Prêt");
+        }
+    }
+}
+
+TEST_F(Story, BackOnTheMenuBarFromADropDownThePromptOfTheLastItemGoes) {
+    struct Walk {
+        const char* keys;          // from the menu bar into a drop-down
+        const wchar_t* itemPrompt; // the prompt of the item selected in it
+    };
+    const Walk walks[] = {{"F10 Right Down", L"Annule la dernière action"}, {"F10 Down", L"Crée un nouveau document"}};
+    for (const Walk& walk : walks) {
+        SCOPED_TRACE(walk.keys);
+        ASSERT_TRUE(press(walk.keys));
+        ASSERT_NE(waitDropDown(*zel), nullptr);
+        EXPECT_EQ(zel->waitStatusText(0, walk.itemPrompt), walk.itemPrompt);
+        // One Esc closes the drop-down and leaves its title highlighted on the menu bar.
+        ASSERT_TRUE(press("Escape"));
+        ASSERT_TRUE(waitNoDropDown(*zel));
+        EXPECT_EQ(zel->waitStatusText(0, L"", 3s), L"") << "a menu-bar title has no prompt";
+        ASSERT_TRUE(press("Escape"));
+        EXPECT_EQ(zel->waitStatusText(0, L"Prêt"), L"Prêt");
+    }
 }
 
 TEST_F(Story, AltAOpensTheViewMenuWhoseBTogglesTheToolbarAndDownEnterTheStatusBar) {

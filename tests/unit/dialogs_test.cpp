@@ -124,11 +124,13 @@ TEST_F(Dialogs, AboutBoxOpensFromItsThreePlacesCentredOverTheDisabledMainWindow)
         PumpMessages();
         EXPECT_EQ(MenuTypist::KeysLeft(), 0u) << "the menu closed before all keys were pressed";
         std::vector<SeenBox> seen = watcher.Seen();
-        ASSERT_EQ(seen.size(), 1u) << "last highlighted: item " << MenuTypist::Item() << " of drop-down "
-                                   << (MenuTypist::Menu() == aideMenu     ? "Aide"
-                                       : MenuTypist::Menu() == optionMenu ? "Option"
-                                                                          : "other");
-        EXPECT_EQ(MenuTypist::Menu(), place.menu) << "picked from another drop-down";
+        const HMENU last = MenuTypist::Menu();
+        ASSERT_EQ(seen.size(), 1u) << "last highlighted: "
+                                   << (last == aideMenu     ? "Aide, item " + std::to_string(MenuTypist::Item())
+                                       : last == optionMenu ? "Option, item " + std::to_string(MenuTypist::Item())
+                                       : last               ? std::string("another drop-down")
+                                                            : std::string("no menu item"));
+        EXPECT_EQ(last, place.menu) << "picked from another drop-down";
         if (place.menu) {
             EXPECT_EQ(MenuTypist::Item(), static_cast<UINT>(ID_APP_ABOUT));
         }

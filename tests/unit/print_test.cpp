@@ -134,6 +134,16 @@ std::function<void(HWND)> AnswerPrintDialog(int answer = IDOK) {
     return [answer](HWND box) { PostMessageW(box, WM_COMMAND, TextOf(box) == L"Print" ? answer : IDOK, 0); };
 }
 
+// Answers every dialog with OK but the printing box, which it hands over and leaves up.
+std::function<void(HWND)> KeepThePrintingBox(std::atomic<HWND>& printingBox) {
+    return [&printingBox](HWND dialog) {
+        if (IsPrintingBox(dialog))
+            printingBox = dialog;
+        else
+            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    };
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -186,12 +196,7 @@ TEST_F(Printing, TheViewIsAskedInOrderAndOnlyPageOneIsPrintedWithoutAPageCount) 
 TEST_F(Printing, ThePrintingBoxNamesDocumentPrinterAndPortWhileTheMainWindowIsDisabled) {
     RecordingView* printing = MakeRecordingView();
     std::atomic<HWND> printingBox{nullptr};
-    BoxWatcher watcher([&printingBox](HWND dialog) {
-        if (IsPrintingBox(dialog))
-            printingBox = dialog;
-        else
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    });
+    BoxWatcher watcher(KeepThePrintingBox(printingBox));
     // What the box shows while page 1 is on its way.
     std::vector<std::wstring> texts;
     bool ownerDisabled = false;
@@ -214,12 +219,7 @@ TEST_F(Printing, CancelInThePrintingBoxAbortsTheJob) {
     RecordingView* printing = MakeRecordingView();
     printing->maxPage = 3; // three pages, were the job not cancelled
     std::atomic<HWND> printingBox{nullptr};
-    BoxWatcher watcher([&printingBox](HWND dialog) {
-        if (IsPrintingBox(dialog))
-            printingBox = dialog;
-        else
-            PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    });
+    BoxWatcher watcher(KeepThePrintingBox(printingBox));
     // The user presses Cancel while page 1 is on its way.
     printing->onPage = [&printingBox](UINT page) {
         if (page != 1 || !PumpUntil([&printingBox] { return printingBox.load() != nullptr; }))

@@ -145,6 +145,14 @@ CStatusBar* ZelRunning::StatusBar() const {
 
 CToolBar* ZelRunning::ToolBar() const { return dynamic_cast<CToolBar*>(frame->GetControlBar(AFX_IDW_TOOLBAR)); }
 
+void SettingsTest::SetUp() {
+    DeleteAppKey();
+    theApp.SetStartupState(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
+    theApp.SetRegistryKey(L"Applications locales générées par AppWizard");
+}
+
+void SettingsTest::TearDown() { DeleteAppKey(); }
+
 ScratchFolder::ScratchFolder() {
     wchar_t base[MAX_PATH] = L"";
     GetTempPathW(MAX_PATH, base);

@@ -75,6 +75,14 @@ protected:
     CFrameWnd* frame = nullptr;
 };
 
+// A test of the application object's settings: set up as the program's start sets it, with no
+// settings left from before, and none left after.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
 // A fresh folder under the system's temporary folder, removed with its files at the end.
 class ScratchFolder {
 public:

@@ -1,0 +1,46 @@
+// Writing a file so that a failed write loses nothing: the new content goes into a temporary
+// file beside the target, which takes the target's place only once it is complete.
+//
+//   FileReplacement replacement(L"C:\\docs\\a.zel");
+//   if (!replacement.Prepare()) ...            // replacement.Error() says why
+//   ... write and close replacement.TemporaryPath() ...
+//   if (!replacement.Commit()) ...             // the old file is as it was
+//
+// Until Commit succeeds, the destructor removes the temporary file.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class FileReplacement {
+public:
+    explicit FileReplacement(const std::wstring& target);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Refuses a target that a direct write would refuse (read-only, a folder, held by another
+    // program, in a missing folder), then makes an empty temporary file beside it.
+    bool Prepare();
+    // Where to write the new content (in the extended-length form where the path needs it).
+    const std::wstring& TemporaryPath() const { return m_temporary; }
+    // Puts the written temporary file in place: an existing target is replaced keeping its
+    // attributes, creation time and security (the last two where the file system records them
+    // for a file: under Wine, creation time is the inode's change time and security is made up
+    // from the Unix mode), a new one is moved into place.
+    bool Commit();
+    // The system's error code of the failure, 0 when nothing failed.
+    DWORD Error() const { return m_error; }
+
+private:
+    bool Fail(DWORD error);
+    // A new empty file with a short name of our own in the target's folder, or an empty string.
+    std::wstring CreateTemporaryFile();
+    bool Replace();
+
+    std::wstring m_target; // full, in the extended-length form where it needs it
+    std::wstring m_temporary;
+    bool m_targetExists = false;
+    DWORD m_error = 0;
+};

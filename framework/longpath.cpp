@@ -1,0 +1,33 @@
+#include "longpath.h"
+
+#include <windows.h>
+
+std::wstring FullPath(const std::wstring& path) {
+    if (path.empty() || path.size() >= kMaxLongPath)
+        return {};
+    std::wstring full(MAX_PATH, L'\0');
+    // The first call tells the size when the buffer is too small; the second fits, unless the
+    // current folder changed in between.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0 || length > kMaxLongPath)
+            return {};
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);
+    }
+    return {};
+}
+
+std::wstring ExtendedLengthPath(const std::wstring& path) {
+    if (path.size() < MAX_PATH || path.starts_with(L"\\\\?\\"))
+        return path;
+    std::wstring full = FullPath(path);
+    if (full.empty() || full.starts_with(L"\\\\.\\"))
+        return path; // devices keep their own form
+    if (full.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}

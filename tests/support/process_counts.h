@@ -1,0 +1,70 @@
+// What another process holds, counted from outside: its windows and its kernel handles. Used
+// by the reliability soak and the benchmark.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "each_window.h"
+
+namespace zeltest {
+
+// Windows (top-level, children, message-only) that belong to a process.
+inline long countWindows(DWORD pid) {
+    long count = 0;
+    auto countIfOurs = [&](HWND hwnd) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner == pid)
+            ++count;
+        return true;
+    };
+    auto countWithDescendants = [&](HWND hwnd) {
+        countIfOurs(hwnd);
+        forEachWindow(hwnd, countIfOurs);
+        return true;
+    };
+    forEachWindow(nullptr, countWithDescendants);
+    for (HWND h = nullptr; (h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) != nullptr;)
+        countWithDescendants(h);
+    return count;
+}
+
+// Kernel handles a process holds, from the system's handle list: GetProcessHandleCount
+// answers 0 under Wine 8. -1 when unreadable.
+inline long countHandles(DWORD pid) {
+    using QueryFn = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryFn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query)
+        return -1;
+    struct Entry { // SYSTEM_HANDLE_ENTRY
+        ULONG ownerPid;
+        BYTE objectType;
+        BYTE flags;
+        USHORT handle;
+        PVOID object;
+        ULONG access;
+    };
+    constexpr ULONG systemHandleInformation = 16;
+    std::vector<BYTE> buffer(1 << 20);
+    ULONG needed = 0;
+    for (;;) {
+        LONG status = query(systemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+        if (status == 0)
+            break;
+        if (status != static_cast<LONG>(0xC0000004) || buffer.size() >= (64u << 20)) // not STATUS_INFO_LENGTH_MISMATCH
+            return -1;
+        buffer.resize(buffer.size() * 2);
+    }
+    ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
+    const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
+    long mine = 0;
+    for (ULONG i = 0; i < count; ++i)
+        if (entries[i].ownerPid == pid)
+            ++mine;
+    return mine;
+}
+
+} // namespace zeltest
