@@ -13,7 +13,6 @@
 #include <iostream>
 
 using namespace zeltest;
-using namespace zeltest;
 
 namespace {
 constexpr WORD kFileNew = 0xE100, kFileSave = 0xE103, kPrintPreview = 0xE109, kRecent1 = 0xE110, kEditUndo = 0xE12B,
@@ -24,12 +23,19 @@ constexpr unsigned long long kDefaultCommands = 10000;
 constexpr SIZE_T kMemorySlackKiB = 1024;
 
 struct Counts {
-    long windows = -1, handles = -1;
+    std::map<std::wstring, long> windows; // by class
+    long handles = -1;
     SIZE_T privateKiB = 0;
+    long windowCount() const {
+        long count = 0;
+        for (const auto& [name, n] : windows)
+            count += n;
+        return count;
+    }
 };
 
 Counts countsOf(const ZelProcess& zel) {
-    Counts counts{countWindows(zel.pid()), countHandles(zel.pid()), 0};
+    Counts counts{windowClassesOf(zel.pid()), countHandles(zel.pid()), 0};
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(zel.handle(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
@@ -76,7 +82,8 @@ private:
             return false;
         }
         pressButton(box, IDOK);
-        if (!m_zel.waitNoDialog(10s)) {
+        // Gone, not merely hidden: the box is destroyed after its owner is enabled again.
+        if (!waitUntil([&] { return !IsWindow(box); }, 10s)) {
             m_failure = L"the box of command " + std::to_wstring(id) + L" did not close";
             return false;
         }
@@ -86,6 +93,20 @@ private:
     ZelProcess& m_zel;
     std::wstring m_failure;
 };
+// "Button 3 -> 1, tooltips_class32 0 -> 2": the classes whose counts differ.
+std::wstring windowChanges(const Counts& before, const Counts& after) {
+    std::map<std::wstring, std::pair<long, long>> both;
+    for (const auto& [name, n] : before.windows)
+        both[name].first = n;
+    for (const auto& [name, n] : after.windows)
+        both[name].second = n;
+    std::wstring changes;
+    for (const auto& [name, counts] : both)
+        if (counts.first != counts.second)
+            changes += (changes.empty() ? L"" : L", ") + name + L" " + std::to_wstring(counts.first) + L" -> " +
+                       std::to_wstring(counts.second);
+    return changes;
+}
 } // namespace
 
 TEST(Reliability, Soak) {
@@ -115,7 +136,8 @@ TEST(Reliability, Soak) {
 
     std::wstring wrong;
     if (after.windows != before.windows)
-        wrong = L"windows went from " + std::to_wstring(before.windows) + L" to " + std::to_wstring(after.windows);
+        wrong = L"windows went from " + std::to_wstring(before.windowCount()) + L" to " +
+                std::to_wstring(after.windowCount()) + L" (" + windowChanges(before, after) + L")";
     else if (after.handles > before.handles)
         wrong =
             L"kernel handles went from " + std::to_wstring(before.handles) + L" to " + std::to_wstring(after.handles);
@@ -138,7 +160,7 @@ TEST(Reliability, Soak) {
     tally.add(outcome);
     EXPECT_EQ(outcome, Outcome::fine) << outcomeName(outcome) << " after " << given
                                       << " commands: " << report(run, lost, wrong);
-    std::cout << tally.line() << "; " << given << " commands; windows " << before.windows << " -> " << after.windows
-              << ", kernel handles " << before.handles << " -> " << after.handles << ", private memory "
-              << before.privateKiB << " KiB -> " << after.privateKiB << " KiB" << std::endl;
+    std::cout << tally.line() << "; " << given << " commands; windows " << before.windowCount() << " -> "
+              << after.windowCount() << ", kernel handles " << before.handles << " -> " << after.handles
+              << ", private memory " << before.privateKiB << " KiB -> " << after.privateKiB << " KiB" << std::endl;
 }

@@ -4,20 +4,26 @@
 
 #include <windows.h>
 
+#include <iterator>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "each_window.h"
 
 namespace zeltest {
 
-// Windows (top-level, children, message-only) that belong to a process.
-inline long countWindows(DWORD pid) {
-    long count = 0;
+// The windows (top-level, children, message-only) that belong to a process, counted by class.
+inline std::map<std::wstring, long> windowClassesOf(DWORD pid) {
+    std::map<std::wstring, long> classes;
     auto countIfOurs = [&](HWND hwnd) {
         DWORD owner = 0;
         GetWindowThreadProcessId(hwnd, &owner);
-        if (owner == pid)
-            ++count;
+        wchar_t name[256] = L"";
+        if (owner == pid) {
+            GetClassNameW(hwnd, name, static_cast<int>(std::size(name)));
+            ++classes[name];
+        }
         return true;
     };
     auto countWithDescendants = [&](HWND hwnd) {
@@ -28,6 +34,13 @@ inline long countWindows(DWORD pid) {
     forEachWindow(nullptr, countWithDescendants);
     for (HWND h = nullptr; (h = FindWindowExW(HWND_MESSAGE, h, nullptr, nullptr)) != nullptr;)
         countWithDescendants(h);
+    return classes;
+}
+
+inline long countWindows(DWORD pid) {
+    long count = 0;
+    for (const auto& [name, n] : windowClassesOf(pid))
+        count += n;
     return count;
 }
 
