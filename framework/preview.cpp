@@ -18,9 +18,10 @@ INT_PTR CALLBACK PreviewBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_COMMAND) {
         HWND preview = GetParent(bar);
         SendMessageW(preview, WM_COMMAND, wParam, lParam);
-        // A clicked button took the focus: give it back, so that the keys scroll the pages.
-        // (Close and Print have destroyed the bar by now.)
-        if (IsWindow(bar) && IsChild(bar, GetFocus()))
+        // A clicked button took the focus, or lost it when it was disabled: give it back, so that
+        // the keys scroll the pages. (Close and Print have destroyed the bar by now.)
+        HWND focus = GetFocus();
+        if (IsWindow(bar) && (!focus || IsChild(bar, focus)))
             SetFocus(preview);
         return TRUE;
     }
@@ -252,10 +253,6 @@ void CPreviewView::UpdateBar() {
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), CanGoNext());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_zoom.CanZoomIn());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMOUT), m_zoom.CanZoomOut());
-    // A button disabled while it had the focus would leave the keys nowhere.
-    HWND focus = GetFocus();
-    if (focus && IsChild(m_hBar, focus) && !IsWindowEnabled(focus))
-        ::SetFocus(m_hWnd);
 }
 
 void CPreviewView::OnPreviewClose() { EndPreview(); }

@@ -328,20 +328,24 @@ TEST_F(Preview, ClickingTheSheetZoomsAndTheWheelAndKeysScrollTheZoomedPage) {
     EXPECT_FALSE(preview.HasBar(WS_HSCROLL | WS_VSCROLL));
     EXPECT_FALSE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_ZOOMOUT)));
 
-    // A click near the foot of the page: twice the size, the foot still in sight at the bottom.
+    // A click near the foot of the page: twice the size, and the page taller than the window,
+    // which the sheet filled from top to bottom: the clicked point stays under the pointer, and
+    // neither the head nor the foot of the page is in sight.
     const POINT foot{(pages.left + pages.right) / 2,
                      pages.top + whole.paperTop + (whole.paperBottom - whole.paperTop) * 9 / 10};
     ASSERT_TRUE(story::click(foot));
     EXPECT_TRUE(waitUntil([&] { return preview.HasBar(WS_VSCROLL); }));
-    ASSERT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return s.bottom && !s.top; })) << Describe(seen);
-    const SheetInSight atTheFoot = seen;
+    ASSERT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return !s.bottom && !s.top; })) << Describe(seen);
     EXPECT_NEAR(seen.paperWidth, 2 * whole.paperWidth, 4) << Describe(seen);
     EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_ZOOMIN)));
     EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_ZOOMOUT)));
     EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
     EXPECT_TRUE(story::saveDocImage("preview-zoomed.png", story::windowRect(zel.mainWindow())));
 
-    // The wheel turned away brings the top of the page nearer: the foot goes out of sight.
+    // End shows the foot; the wheel turned away brings the head nearer and the foot goes.
+    ASSERT_TRUE(story::press("End"));
+    ASSERT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return s.bottom && !s.top; })) << Describe(seen);
+    const SheetInSight atTheFoot = seen;
     ASSERT_TRUE(xdotool("click 4"));
     EXPECT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return !s.bottom && !s.top; })) << Describe(seen);
     ASSERT_TRUE(story::press("Home"));
