@@ -4,7 +4,10 @@
 #include "resources.h"
 #include "winapp.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -13,14 +16,61 @@ INT_PTR CALLBACK PreviewBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
     if (message == WM_INITDIALOG)
         return FALSE; // the focus stays with the preview
     if (message == WM_COMMAND) {
-        SendMessageW(GetParent(bar), WM_COMMAND, wParam, lParam);
+        HWND preview = GetParent(bar);
+        SendMessageW(preview, WM_COMMAND, wParam, lParam);
+        // A clicked button took the focus, or lost it when it was disabled: give it back, so that
+        // the keys scroll the pages. (Close and Print have destroyed the bar by now.)
+        HWND focus = GetFocus();
+        if (IsWindow(bar) && (!focus || IsChild(bar, focus)))
+            SetFocus(preview);
         return TRUE;
     }
     return FALSE;
 }
 
-constexpr int kGap = 8;    // pixels around and between the sheets
 constexpr int kShadow = 3; // the sheet's shadow, down and right
+constexpr int kLine = 20;  // pixels an arrow key or a line of the wheel scrolls
+
+// The paper's size in the printer's pixels (its printable part where the driver tells no more).
+SIZE PaperPixels(HDC printer) {
+    const int width = GetDeviceCaps(printer, PHYSICALWIDTH);
+    const int height = GetDeviceCaps(printer, PHYSICALHEIGHT);
+    return {width > 0 ? width : GetDeviceCaps(printer, HORZRES), height > 0 ? height : GetDeviceCaps(printer, VERTRES)};
+}
+
+// How far a turn of the wheel scrolls, in pixels, for a view of `page` pixels that way.
+int WheelPixels(int delta, int page) {
+    UINT lines = 3;
+    if (!SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0))
+        lines = 3;
+    const int notch = lines == WHEEL_PAGESCROLL ? page : static_cast<int>(lines) * kLine;
+    return MulDiv(delta, notch, WHEEL_DELTA);
+}
+
+// Where a request of a scroll bar leads, from the current position.
+LONG ScrollBarTarget(HWND window, int bar, WORD request, LONG current, LONG page) {
+    switch (request) {
+    case SB_LINEUP:
+        return current - kLine;
+    case SB_LINEDOWN:
+        return current + kLine;
+    case SB_PAGEUP:
+        return current - page;
+    case SB_PAGEDOWN:
+        return current + page;
+    case SB_TOP:
+        return 0;
+    case SB_BOTTOM:
+        return LONG_MAX;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+        SCROLLINFO info{sizeof info, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+        return GetScrollInfo(window, bar, &info) ? info.nTrackPos : current;
+    }
+    default:
+        return current;
+    }
+}
 
 } // namespace
 
@@ -31,6 +81,14 @@ const MessageMap* CPreviewView::GetMessageMap() const {
     static const MessageMapEntry entries[] = {
         OnMessageEntry(WM_SIZE, &CPreviewView::OnSizeMessage),
         OnMessageEntry(WM_ERASEBKGND, &CPreviewView::OnEraseBackground),
+        OnMessageEntry(WM_SETCURSOR, &CPreviewView::OnSetCursorMessage),
+        OnMessageEntry(WM_LBUTTONDOWN, &CPreviewView::OnLeftButtonDown),
+        OnMessageEntry(WM_LBUTTONDBLCLK, &CPreviewView::OnLeftButtonDown),
+        OnMessageEntry(WM_MOUSEWHEEL, &CPreviewView::OnMouseWheel),
+        OnMessageEntry(WM_MOUSEHWHEEL, &CPreviewView::OnMouseHorizontalWheel),
+        OnMessageEntry(WM_KEYDOWN, &CPreviewView::OnKeyDown),
+        OnMessageEntry(WM_HSCROLL, &CPreviewView::OnHorizontalScroll),
+        OnMessageEntry(WM_VSCROLL, &CPreviewView::OnVerticalScroll),
         OnCommandEntry(AFX_ID_PREVIEW_CLOSE, &CPreviewView::OnPreviewClose),
         OnCommandEntry(AFX_ID_PREVIEW_PRINT, &CPreviewView::OnPreviewPrint),
         OnCommandEntry(AFX_ID_PREVIEW_NEXT, &CPreviewView::OnNextPage),
@@ -74,7 +132,8 @@ CPreviewView::SetUpResult CPreviewView::Prepare(CView* printView) {
     m_printerDC.m_bPrinting = TRUE;
 
     m_hKeys = LoadAcceleratorsW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDR_PREVIEW_ACCEL));
-    return m_hKeys ? SetUpResult::Ready : SetUpResult::Failed;
+    m_hMagnifier = LoadCursorW(AfxGetResourceHandle(), MAKEINTRESOURCEW(AFX_IDC_MAGNIFY));
+    return m_hKeys && m_hMagnifier ? SetUpResult::Ready : SetUpResult::Failed;
 }
 
 BOOL CPreviewView::CreateWindows() {
@@ -105,6 +164,7 @@ void CPreviewView::ShowInFrame() {
     m_pFrame->RecalcLayout();
 
     m_pPrintView->OnBeginPrinting(&m_printerDC, m_info.get());
+    Relayout();
     ShowPage(1);
 }
 
@@ -168,6 +228,10 @@ bool CPreviewView::PageExists(UINT page) {
 
 void CPreviewView::ShowPage(UINT page) {
     m_info->m_nCurPage = PageExists(page) ? page : 1;
+    m_nSheetsWithPages = 1; // page 1 always exists
+    while (m_nSheetsWithPages < static_cast<int>(m_nPages) &&
+           PageExists(m_info->m_nCurPage + static_cast<UINT>(m_nSheetsWithPages)))
+        ++m_nSheetsWithPages;
     if (CFrameWnd* frame = m_pFrame) {
         frame->SetPreviewIdleText(AfxPageNumberText(m_info->m_nCurPage));
     }
@@ -187,12 +251,8 @@ void CPreviewView::UpdateBar() {
                     AfxLoadString(m_nPages == 1 ? AFX_IDS_TWOPAGE : AFX_IDS_ONEPAGE).c_str());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_PREV), m_info->m_nCurPage > 1);
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), CanGoNext());
-    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_nZoom < kMaxZoom);
-    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMOUT), m_nZoom > 0);
-    // A button disabled while it had the focus would leave the keys nowhere.
-    HWND focus = GetFocus();
-    if (focus && IsChild(m_hBar, focus) && !IsWindowEnabled(focus))
-        ::SetFocus(m_hWnd);
+    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_zoom.CanZoomIn());
+    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMOUT), m_zoom.CanZoomOut());
 }
 
 void CPreviewView::OnPreviewClose() { EndPreview(); }
@@ -215,28 +275,213 @@ void CPreviewView::OnNumPageChange() {
     m_info->m_nNumPreviewPages = m_nPages;
     if (CWinApp* app = AfxGetApp())
         app->SetPreviewPages(static_cast<int>(m_nPages));
+    Relayout();
     ShowPage(m_info->m_nCurPage);
 }
 
-void CPreviewView::OnZoomIn() {
-    if (m_nZoom < kMaxZoom)
-        ++m_nZoom;
+void CPreviewView::OnZoomIn() { Zoom(&PreviewZoom::ZoomIn); }
+void CPreviewView::OnZoomOut() { Zoom(&PreviewZoom::ZoomOut); }
+
+void CPreviewView::Zoom(void (PreviewZoom::*change)()) {
+    (m_zoom.*change)();
+    Relayout();
     ShowPage(m_info->m_nCurPage);
 }
 
-void CPreviewView::OnZoomOut() {
-    if (m_nZoom > 0)
-        --m_nZoom;
+void CPreviewView::ZoomAt(POINT client) {
+    const POINT origin = ViewOrigin();
+    const POINT at{client.x - origin.x, client.y - origin.y};
+    m_zoom.Step();
+    Relayout(&at, &at);
     ShowPage(m_info->m_nCurPage);
 }
 
 void CPreviewView::OnUpdatePrevPage(CCmdUI* cmdUI) { cmdUI->Enable(m_info->m_nCurPage > 1); }
 void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(CanGoNext()); }
-void CPreviewView::OnUpdateZoomIn(CCmdUI* cmdUI) { cmdUI->Enable(m_nZoom < kMaxZoom); }
-void CPreviewView::OnUpdateZoomOut(CCmdUI* cmdUI) { cmdUI->Enable(m_nZoom > 0); }
+void CPreviewView::OnUpdateZoomIn(CCmdUI* cmdUI) { cmdUI->Enable(m_zoom.CanZoomIn()); }
+void CPreviewView::OnUpdateZoomOut(CCmdUI* cmdUI) { cmdUI->Enable(m_zoom.CanZoomOut()); }
 
 // ---------------------------------------------------------------------------------------------
-// Layout and drawing
+// Layout and scrolling
+
+POINT CPreviewView::ViewOrigin() const {
+    RECT bar{};
+    if (m_hBar)
+        GetWindowRect(m_hBar, &bar);
+    return {0, bar.bottom - bar.top};
+}
+
+SIZE CPreviewView::AreaWithoutScrollBars() const {
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    const LONG style = GetWindowLongW(m_hWnd, GWL_STYLE);
+    const LONG width = client.right + ((style & WS_VSCROLL) ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    const LONG height = client.bottom + ((style & WS_HSCROLL) ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+    return {width, std::max(height - ViewOrigin().y, LONG{0})};
+}
+
+PaperSize CPreviewView::Paper() const {
+    HDC printer = m_printerDC.m_hDC;
+    if (!printer)
+        return {};
+    const SIZE paper = PaperPixels(printer);
+    return {static_cast<double>(paper.cx) / std::max(GetDeviceCaps(printer, LOGPIXELSX), 1),
+            static_cast<double>(paper.cy) / std::max(GetDeviceCaps(printer, LOGPIXELSY), 1)};
+}
+
+void CPreviewView::Relayout(const POINT* from, const POINT* to) {
+    if (!m_hWnd || !m_info)
+        return;
+    const PreviewLayout before = m_layout;
+    const PreviewViewport seen = m_viewport;
+    const SIZE area = AreaWithoutScrollBars();
+    m_layout = PreviewLayout(Paper(), area, static_cast<int>(m_nPages), m_zoom.Factor());
+    const ScrollBarChoice bars =
+        ChooseScrollBars(m_layout.Content(), area, {GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)});
+    // The page point the user was looking at stays in sight: before the first layout there is
+    // none, and the top left of the pages comes first.
+    const POINT seenCentre{seen.View().cx / 2, seen.View().cy / 2};
+    const PagePoint page =
+        before.Sheet().cx > 0 ? before.ToPage(seen.ToContent(from ? *from : seenCentre)) : PagePoint{0, 0, 0};
+    const POINT centre{bars.view.cx / 2, bars.view.cy / 2};
+    m_viewport = ViewportShowing(m_layout, bars.view, page, to ? *to : centre);
+    UpdateScrollBars(bars);
+    InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+void CPreviewView::UpdateScrollBars(const ScrollBarChoice& bars) {
+    // Showing or hiding a bar resizes the client area, and WM_SIZE comes back here meanwhile.
+    m_bLayingOut = true;
+    ShowScrollBar(m_hWnd, SB_HORZ, bars.horizontal);
+    ShowScrollBar(m_hWnd, SB_VERT, bars.vertical);
+    const SIZE content = m_viewport.Content();
+    const SIZE view = m_viewport.View();
+    const POINT position = m_viewport.Position();
+    SCROLLINFO info{sizeof info, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    if (bars.horizontal) {
+        info.nMax = content.cx - 1;
+        info.nPage = static_cast<UINT>(view.cx);
+        info.nPos = position.x;
+        SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
+    }
+    if (bars.vertical) {
+        info.nMax = content.cy - 1;
+        info.nPage = static_cast<UINT>(view.cy);
+        info.nPos = position.y;
+        SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+    }
+    m_bLayingOut = false;
+}
+
+void CPreviewView::ScrollTo(POINT position) {
+    const PreviewViewport moved = m_viewport.ScrolledTo(position);
+    const POINT before = m_viewport.Position();
+    const POINT after = moved.Position();
+    if (after.x == before.x && after.y == before.y)
+        return;
+    m_viewport = moved;
+    SCROLLINFO info{sizeof info, SIF_POS, 0, 0, 0, 0, 0};
+    if (after.x != before.x) {
+        info.nPos = after.x;
+        SetScrollInfo(m_hWnd, SB_HORZ, &info, TRUE);
+    }
+    if (after.y != before.y) {
+        info.nPos = after.y;
+        SetScrollInfo(m_hWnd, SB_VERT, &info, TRUE);
+    }
+    // Only the pages move; the button bar above them stays.
+    RECT pages{};
+    GetClientRect(m_hWnd, &pages);
+    pages.top = ViewOrigin().y;
+    ScrollWindowEx(m_hWnd, before.x - after.x, before.y - after.y, &pages, &pages, nullptr, nullptr,
+                   SW_INVALIDATE | SW_ERASE);
+}
+
+int CPreviewView::PageSlotAt(POINT client) const {
+    const POINT origin = ViewOrigin();
+    if (client.y < origin.y)
+        return -1;
+    const int slot = m_layout.SlotAt(m_viewport.ToContent({client.x - origin.x, client.y - origin.y}));
+    return slot < m_nSheetsWithPages ? slot : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse and keys
+
+LRESULT CPreviewView::OnSetCursorMessage(WPARAM wParam, LPARAM lParam) {
+    POINT pointer{};
+    if (reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT && GetCursorPos(&pointer) &&
+        ScreenToClient(m_hWnd, &pointer) && PageSlotAt(pointer) >= 0) {
+        SetCursor(m_hMagnifier);
+        return TRUE;
+    }
+    return DefWindowProc(WM_SETCURSOR, wParam, lParam);
+}
+
+LRESULT CPreviewView::OnLeftButtonDown(WPARAM, LPARAM lParam) {
+    ::SetFocus(m_hWnd);
+    const POINT client{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    if (PageSlotAt(client) >= 0)
+        ZoomAt(client);
+    return 0;
+}
+
+LRESULT CPreviewView::OnMouseWheel(WPARAM wParam, LPARAM) {
+    // Turning the wheel away scrolls up; with Shift it scrolls sideways, to the left.
+    const int delta = -GET_WHEEL_DELTA_WPARAM(wParam);
+    if (GET_KEYSTATE_WPARAM(wParam) & MK_SHIFT)
+        ScrollBy(WheelPixels(delta, m_viewport.View().cx), 0);
+    else
+        ScrollBy(0, WheelPixels(delta, m_viewport.View().cy));
+    return 0;
+}
+
+LRESULT CPreviewView::OnMouseHorizontalWheel(WPARAM wParam, LPARAM) {
+    ScrollBy(WheelPixels(GET_WHEEL_DELTA_WPARAM(wParam), m_viewport.View().cx), 0);
+    return 0;
+}
+
+LRESULT CPreviewView::OnKeyDown(WPARAM wParam, LPARAM lParam) {
+    // Page Up and Page Down are the preview's keys for the pages: they never get here.
+    const POINT position = m_viewport.Position();
+    switch (wParam) {
+    case VK_UP:
+        ScrollBy(0, -kLine);
+        return 0;
+    case VK_DOWN:
+        ScrollBy(0, kLine);
+        return 0;
+    case VK_LEFT:
+        ScrollBy(-kLine, 0);
+        return 0;
+    case VK_RIGHT:
+        ScrollBy(kLine, 0);
+        return 0;
+    case VK_HOME:
+        ScrollTo({position.x, 0});
+        return 0;
+    case VK_END:
+        ScrollTo({position.x, LONG_MAX});
+        return 0;
+    default:
+        return DefWindowProc(WM_KEYDOWN, wParam, lParam);
+    }
+}
+
+LRESULT CPreviewView::OnHorizontalScroll(WPARAM wParam, LPARAM) {
+    const POINT position = m_viewport.Position();
+    ScrollTo({ScrollBarTarget(m_hWnd, SB_HORZ, LOWORD(wParam), position.x, m_viewport.View().cx), position.y});
+    return 0;
+}
+
+LRESULT CPreviewView::OnVerticalScroll(WPARAM wParam, LPARAM) {
+    const POINT position = m_viewport.Position();
+    ScrollTo({position.x, ScrollBarTarget(m_hWnd, SB_VERT, LOWORD(wParam), position.y, m_viewport.View().cy)});
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
 
 LRESULT CPreviewView::OnSizeMessage(WPARAM, LPARAM lParam) {
     if (m_hBar) {
@@ -244,7 +489,8 @@ LRESULT CPreviewView::OnSizeMessage(WPARAM, LPARAM lParam) {
         GetWindowRect(m_hBar, &bar);
         SetWindowPos(m_hBar, nullptr, 0, 0, LOWORD(lParam), bar.bottom - bar.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    InvalidateRect(m_hWnd, nullptr, TRUE);
+    if (!m_bLayingOut)
+        Relayout(); // the middle of what was seen stays in the middle
     return 0;
 }
 
@@ -255,50 +501,18 @@ LRESULT CPreviewView::OnEraseBackground(WPARAM wParam, LPARAM) {
     return 1;
 }
 
-RECT CPreviewView::PagesArea() const {
-    RECT area{};
-    GetClientRect(m_hWnd, &area);
-    if (m_hBar) {
-        RECT bar{};
-        GetWindowRect(m_hBar, &bar);
-        area.top += bar.bottom - bar.top;
-    }
-    return area;
-}
-
 void CPreviewView::OnDraw(CDC* dc) {
     if (!m_info || !m_printerDC.m_hDC)
         return;
     HDC printer = m_printerDC.m_hDC;
-    // The sheet keeps the paper's proportions: its size in inches, from the printer.
-    const int paperWidth = GetDeviceCaps(printer, PHYSICALWIDTH) > 0 ? GetDeviceCaps(printer, PHYSICALWIDTH)
-                                                                     : GetDeviceCaps(printer, HORZRES);
-    const int paperHeight = GetDeviceCaps(printer, PHYSICALHEIGHT) > 0 ? GetDeviceCaps(printer, PHYSICALHEIGHT)
-                                                                       : GetDeviceCaps(printer, VERTRES);
-    const double inchesWide = static_cast<double>(paperWidth) / std::max(GetDeviceCaps(printer, LOGPIXELSX), 1);
-    const double inchesHigh = static_cast<double>(paperHeight) / std::max(GetDeviceCaps(printer, LOGPIXELSY), 1);
-
-    RECT area = PagesArea();
-    const int slots = static_cast<int>(m_nPages);
-    const int slotWidth = ((area.right - area.left) - (slots + 1) * kGap) / slots;
-    const int slotHeight = (area.bottom - area.top) - 2 * kGap;
-    if (slotWidth <= 0 || slotHeight <= 0 || inchesWide <= 0 || inchesHigh <= 0)
-        return;
-    const double scale = std::min(slotWidth / inchesWide, slotHeight / inchesHigh) * (m_nZoom + 1);
-    const int sheetWidth = static_cast<int>(inchesWide * scale);
-    const int sheetHeight = static_cast<int>(inchesHigh * scale);
-
+    const SIZE paper = PaperPixels(printer);
+    const SIZE sheetSize = m_layout.Sheet();
+    const POINT bar = ViewOrigin();
+    const POINT shift = m_viewport.ToView({0, 0});
     HDC screen = dc->m_hDC;
-    for (int slot = 0; slot < slots; ++slot) {
-        UINT page = m_info->m_nCurPage + static_cast<UINT>(slot);
-        if (!PageExists(page))
-            continue; // an empty place where a missing page would be
-        const int slotLeft = area.left + kGap + slot * (slotWidth + kGap);
-        RECT sheet{slotLeft + (slotWidth - sheetWidth) / 2, area.top + kGap + (slotHeight - sheetHeight) / 2, 0, 0};
-        if (sheetHeight > slotHeight)
-            sheet.top = area.top + kGap; // zoomed in: the top of the page stays in sight
-        sheet.right = sheet.left + sheetWidth;
-        sheet.bottom = sheet.top + sheetHeight;
+    for (int slot = 0; slot < m_nSheetsWithPages && sheetSize.cx > 0; ++slot) {
+        RECT sheet = m_layout.SheetRect(slot);
+        OffsetRect(&sheet, bar.x + shift.x, bar.y + shift.y);
 
         RECT shadow = sheet;
         OffsetRect(&shadow, kShadow, kShadow);
@@ -310,15 +524,15 @@ void CPreviewView::OnDraw(CDC* dc) {
         int saved = SaveDC(screen);
         IntersectClipRect(screen, sheet.left + 1, sheet.top + 1, sheet.right - 1, sheet.bottom - 1);
         SetMapMode(screen, MM_ANISOTROPIC);
-        SetWindowExtEx(screen, paperWidth, paperHeight, nullptr);
-        SetViewportExtEx(screen, sheetWidth, sheetHeight, nullptr);
+        SetWindowExtEx(screen, paper.cx, paper.cy, nullptr);
+        SetViewportExtEx(screen, sheetSize.cx, sheetSize.cy, nullptr);
         SetViewportOrgEx(screen, sheet.left, sheet.top, nullptr);
         CDC pageDC;
         pageDC.m_hDC = screen;
         pageDC.m_hAttribDC = printer;
         pageDC.m_bPrinting = TRUE;
         UINT current = m_info->m_nCurPage;
-        m_info->m_nCurPage = page;
+        m_info->m_nCurPage = current + static_cast<UINT>(slot);
         m_info->m_bContinuePrinting = TRUE;
         m_info->m_rectDraw = {0, 0, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
         m_pPrintView->OnPrepareDC(&pageDC, m_info.get());

@@ -2,6 +2,7 @@
 // as white sheets, with its own button bar and keys.
 #pragma once
 
+#include "previewlayout.h"
 #include "view.h"
 
 #include <memory>
@@ -33,7 +34,12 @@ public:
 
     UINT CurrentPage() const { return m_info ? m_info->m_nCurPage : 0; }
     UINT PagesShown() const { return m_nPages; }
-    int ZoomLevel() const { return m_nZoom; }
+    int ZoomLevel() const { return m_zoom.Level(); }
+    // The sheets' places for the current zoom step and window size, and what the window shows
+    // of them; view coordinates start below the button bar.
+    const PreviewLayout& Layout() const { return m_layout; }
+    const PreviewViewport& Viewport() const { return m_viewport; }
+    POINT ViewOrigin() const;
 
     void OnDraw(CDC* dc) override;
     void PostNcDestroy() override;
@@ -52,24 +58,48 @@ public:
     void OnUpdateZoomOut(CCmdUI* cmdUI);
 
 private:
-    static constexpr int kMaxZoom = 2; // sheets at 1, 2 or 3 times the size that fits
-
     LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetCursorMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnLeftButtonDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMouseHorizontalWheel(WPARAM wParam, LPARAM lParam);
+    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHorizontalScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnVerticalScroll(WPARAM wParam, LPARAM lParam);
     bool PageExists(UINT page);
     bool CanGoNext() const;
     void ShowPage(UINT page);
     void UpdateBar();
-    RECT PagesArea() const;
+
+    // Layout and scrolling.
+    PaperSize Paper() const;
+    // The pages' part of the client area as if there were no scroll bars: it sizes the sheets.
+    SIZE AreaWithoutScrollBars() const;
+    // Lays the sheets out again after the zoom, the pages shown or the size changed, keeping the
+    // page point seen at view point `from` at view point `to` (null: the view's centre).
+    void Relayout(const POINT* from = nullptr, const POINT* to = nullptr);
+    void ScrollTo(POINT position);
+    void ScrollBy(int dx, int dy) { ScrollTo({m_viewport.Position().x + dx, m_viewport.Position().y + dy}); }
+    void UpdateScrollBars(const ScrollBarChoice& bars);
+    // The slot of a shown page under this client point, or -1.
+    int PageSlotAt(POINT client) const;
+    void ZoomAt(POINT client);
+    void Zoom(void (PreviewZoom::*change)());
 
     CView* m_pPrintView = nullptr;
     CFrameWnd* m_pFrame = nullptr;
     std::unique_ptr<CPrintInfo> m_info;
-    CDC m_printerDC;          // the printer's attributes; the record owns the handle
-    HWND m_hBar = nullptr;    // a child of the preview window: destroyed with it
-    HACCEL m_hKeys = nullptr; // from the resources: nothing to free
+    CDC m_printerDC;                // the printer's attributes; the record owns the handle
+    HWND m_hBar = nullptr;          // a child of the preview window: destroyed with it
+    HACCEL m_hKeys = nullptr;       // from the resources: nothing to free
+    HCURSOR m_hMagnifier = nullptr; // from the resources: nothing to free
     UINT m_nPages = 1;
-    int m_nZoom = 0;
+    int m_nSheetsWithPages = 1; // of the m_nPages slots, how many show a page
+    PreviewZoom m_zoom;
+    PreviewLayout m_layout;
+    PreviewViewport m_viewport;
+    bool m_bLayingOut = false; // scroll bars shown or hidden resize the window meanwhile
 };
 
 // The frame's close request while the preview is shown: ends the preview.

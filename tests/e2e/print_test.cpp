@@ -9,6 +9,9 @@
 #include "../../framework/res/fwres.h"
 #include "printer/test_printer.h"
 
+#include <fstream>
+#include <sstream>
+
 using namespace zeltest;
 using printer::PagesIn;
 
@@ -56,6 +59,98 @@ protected:
                Button(zel, AFX_ID_PREVIEW_CLOSE) == nullptr;
     }
 };
+
+// A picture of part of the screen, as the user sees it, taken with ImageMagick's import.
+class ScreenPicture {
+public:
+    // The rectangle is in screen coordinates; false when no picture could be taken.
+    bool Take(const RECT& r) {
+        const std::string path = "/tmp/zel-e2e-preview-" + std::to_string(GetCurrentProcessId()) + ".ppm";
+        pixels_.clear();
+        if (!captureScreen(r, path))
+            return false;
+        std::ifstream file("Z:" + path, std::ios::binary);
+        std::string magic;
+        int depth = 0;
+        file >> magic >> width_ >> height_ >> depth;
+        file.get(); // the one blank after the header
+        if (magic != "P6" || depth != 255 || width_ <= 0 || height_ <= 0)
+            return false;
+        pixels_.resize(static_cast<std::size_t>(width_) * height_ * 3);
+        file.read(reinterpret_cast<char*>(pixels_.data()), static_cast<std::streamsize>(pixels_.size()));
+        DeleteFileW(
+            std::wstring(L"Z:\\tmp\\zel-e2e-preview-" + std::to_wstring(GetCurrentProcessId()) + L".ppm").c_str());
+        return file.good();
+    }
+    bool IsWhite(int x, int y) const {
+        const std::size_t at = (static_cast<std::size_t>(y) * width_ + x) * 3;
+        return pixels_[at] == 255 && pixels_[at + 1] == 255 && pixels_[at + 2] == 255;
+    }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<unsigned char> pixels_;
+};
+
+// What the preview shows of the sheet, read from the screen along the middle row and column of
+// the pages' part of the window: which of its edges are in sight, and where.
+struct SheetInSight {
+    bool top = false, bottom = false, left = false, right = false;
+    int paperTop = 0, paperBottom = 0; // the white rows on the middle column, from the top of the area
+    int paperWidth = 0;                // the white pixels on the middle row
+};
+
+class PreviewWindow {
+public:
+    explicit PreviewWindow(const ZelProcess& zel) : window_(GetDlgItem(zel.mainWindow(), story::kViewId)) {}
+    HWND Handle() const { return window_; }
+    bool HasBar(DWORD style) const { return (GetWindowLongW(window_, GWL_STYLE) & style) != 0; }
+    // The pages' part of the window on the screen: the client area below the button bar.
+    RECT PagesOnScreen() const {
+        RECT area = story::clientOnScreen(window_);
+        area.top += story::windowRect(GetWindow(window_, GW_CHILD)).bottom - area.top;
+        return area;
+    }
+    bool Look(SheetInSight& seen) const {
+        ScreenPicture picture;
+        if (!picture.Take(PagesOnScreen()))
+            return false;
+        const int column = picture.Width() / 2;
+        const int row = picture.Height() / 2;
+        seen = SheetInSight{};
+        seen.top = !picture.IsWhite(column, 0);
+        seen.bottom = !picture.IsWhite(column, picture.Height() - 1);
+        seen.left = !picture.IsWhite(0, row);
+        seen.right = !picture.IsWhite(picture.Width() - 1, row);
+        seen.paperTop = -1;
+        for (int y = 0; y < picture.Height(); ++y)
+            if (picture.IsWhite(column, y)) {
+                seen.paperTop = seen.paperTop < 0 ? y : seen.paperTop;
+                seen.paperBottom = y;
+            }
+        for (int x = 0; x < picture.Width(); ++x)
+            seen.paperWidth += picture.IsWhite(x, row) ? 1 : 0;
+        return true;
+    }
+    // Waits until what the window shows passes the check; the last look in `seen`.
+    bool WaitFor(SheetInSight& seen, const std::function<bool(const SheetInSight&)>& check) const {
+        return waitUntil([&] { return Look(seen) && check(seen); }, 5s);
+    }
+
+private:
+    HWND window_;
+};
+
+std::string Describe(const SheetInSight& s) {
+    std::ostringstream text;
+    text << "edges in sight:" << (s.top ? " top" : "") << (s.bottom ? " bottom" : "") << (s.left ? " left" : "")
+         << (s.right ? " right" : "") << "; paper rows " << s.paperTop << "-" << s.paperBottom << ", width "
+         << s.paperWidth;
+    return text.str();
+}
 
 } // namespace
 
@@ -210,6 +305,89 @@ TEST_F(Preview, TheWindowMenuOpenedAndClosedFromTheKeyboardLeavesThePageNumber) 
     EXPECT_TRUE(InPreview(zel));
 
     ASSERT_TRUE(xdotool("key Escape"));
+    EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
+    EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
+    zel.close();
+    EXPECT_EQ(zel.waitExit(), 0u);
+}
+
+TEST_F(Preview, ClickingTheSheetZoomsAndTheWheelAndKeysScrollTheZoomedPage) {
+    ZelProcess zel;
+    ASSERT_TRUE(Open(zel));
+    ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
+    PreviewWindow preview(zel);
+    const RECT pages = preview.PagesOnScreen();
+    // A click on the grey ground beside the sheet gives the preview the keyboard, and no zoom.
+    ASSERT_TRUE(story::click({pages.left + 3, pages.bottom - 3}));
+
+    // The whole page: no scroll bars, every edge in sight.
+    SheetInSight seen;
+    ASSERT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return s.top && s.bottom && s.left && s.right; }))
+        << Describe(seen);
+    const SheetInSight whole = seen;
+    EXPECT_FALSE(preview.HasBar(WS_HSCROLL | WS_VSCROLL));
+    EXPECT_FALSE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_ZOOMOUT)));
+
+    // A click near the foot of the page: twice the size, and the page taller than the window,
+    // which the sheet filled from top to bottom: the clicked point stays under the pointer, and
+    // neither the head nor the foot of the page is in sight.
+    const POINT foot{(pages.left + pages.right) / 2,
+                     pages.top + whole.paperTop + (whole.paperBottom - whole.paperTop) * 9 / 10};
+    ASSERT_TRUE(story::click(foot));
+    EXPECT_TRUE(waitUntil([&] { return preview.HasBar(WS_VSCROLL); }));
+    ASSERT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return !s.bottom && !s.top; })) << Describe(seen);
+    EXPECT_NEAR(seen.paperWidth, 2 * whole.paperWidth, 4) << Describe(seen);
+    EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_ZOOMIN)));
+    EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_ZOOMOUT)));
+    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+    EXPECT_TRUE(story::saveDocImage("preview-zoomed.png", story::windowRect(zel.mainWindow())));
+
+    // End shows the foot; the wheel turned away brings the head nearer and the foot goes.
+    ASSERT_TRUE(story::press("End"));
+    ASSERT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return s.bottom && !s.top; })) << Describe(seen);
+    const SheetInSight atTheFoot = seen;
+    ASSERT_TRUE(xdotool("click 4"));
+    EXPECT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return !s.bottom && !s.top; })) << Describe(seen);
+    ASSERT_TRUE(story::press("Home"));
+    EXPECT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return s.top && !s.bottom; })) << Describe(seen);
+    ASSERT_TRUE(story::press("Down"));
+    EXPECT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return !s.top; })) << Describe(seen);
+    ASSERT_TRUE(story::press("End"));
+    EXPECT_TRUE(preview.WaitFor(seen, [&](const SheetInSight& s) {
+        return s.bottom && s.paperBottom == atTheFoot.paperBottom;
+    })) << Describe(seen);
+    ASSERT_TRUE(xdotool("click --repeat 3 --delay 100 5"));
+    EXPECT_FALSE(preview.WaitFor(seen, [&](const SheetInSight& s) { return s.paperBottom != atTheFoot.paperBottom; }))
+        << "the wheel does not scroll past the end: " << Describe(seen);
+    ASSERT_TRUE(story::press("Next"));
+    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1") << "Page Down still turns pages";
+
+    // One step further with the bar's button: now the page is wider than the window too.
+    ASSERT_TRUE(story::click(story::centre(story::windowRect(Button(zel, AFX_ID_PREVIEW_ZOOMIN)))));
+    EXPECT_TRUE(waitUntil([&] { return preview.HasBar(WS_HSCROLL); }));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_ZOOMIN)); }));
+    ASSERT_TRUE(xdotool("mousemove " + xy(story::centre(pages))));
+    ASSERT_TRUE(xdotool("keydown shift click --repeat 12 --delay 100 5 keyup shift"));
+    EXPECT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return s.right && !s.left; })) << Describe(seen);
+    EXPECT_TRUE(story::saveDocImage("preview-scrolled.png", story::windowRect(zel.mainWindow())));
+    ASSERT_TRUE(story::press("Left"));
+    EXPECT_TRUE(preview.WaitFor(seen, [](const SheetInSight& s) { return !s.right && !s.left; }))
+        << "the keys work after the bar's button too: " << Describe(seen);
+
+    // Back out to the whole page with the bar's button: the bars go, the sheet is whole again.
+    for (int step = 0; step < 2; ++step) {
+        HWND zoomOut = Button(zel, AFX_ID_PREVIEW_ZOOMOUT);
+        ASSERT_TRUE(waitUntil([&] { return IsWindowEnabled(zoomOut) != FALSE; }));
+        ASSERT_TRUE(story::click(story::centre(story::windowRect(zoomOut))));
+    }
+    EXPECT_TRUE(waitUntil([&] { return !preview.HasBar(WS_HSCROLL | WS_VSCROLL); }));
+    EXPECT_TRUE(preview.WaitFor(seen, [&](const SheetInSight& s) {
+        return s.top && s.bottom && s.left && s.right && s.paperWidth == whole.paperWidth;
+    })) << Describe(seen);
+    EXPECT_FALSE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_ZOOMOUT)));
+    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+
+    ASSERT_TRUE(story::press("Escape"));
     EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
     EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
     zel.close();
