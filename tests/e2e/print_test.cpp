@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
+#include "picture.h"
 #include "story.h"
 #include "xinput.h"
 #include "../../framework/res/fwres.h"
@@ -214,6 +215,63 @@ TEST_F(Preview, TheWindowMenuOpenedAndClosedFromTheKeyboardLeavesThePageNumber) 
     EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
     zel.close();
     EXPECT_EQ(zel.waitExit(), 0u);
+}
+
+namespace {
+// The status bar as a user sees it: the message pane's text, and on the right the key-state
+// panes and the size grip, not a blank block.
+void ExpectStatusBarDrawn(const ZelProcess& zel) {
+    Sleep(500);
+    RECT bar{};
+    GetWindowRect(zel.statusBar(), &bar);
+    auto picture = capture(bar);
+    ASSERT_TRUE(picture);
+    int text = 0;
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = 0; x < picture->width / 4; ++x)
+            text += picture->at(x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(text, 20) << "no message text to be seen";
+    // The right part is mostly button face, with the panes' edges and the grip's lines in it;
+    // a block of the frame's white ground shows none.
+    int face = 0, all = 0;
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = picture->width * 3 / 5; x < picture->width; ++x, ++all)
+            face += picture->at(x, y) == GetSysColor(COLOR_BTNFACE);
+    EXPECT_GT(face, all / 2) << "the key-state panes are not drawn: " << face << " of " << all
+                             << " pixels are button face";
+}
+} // namespace
+
+TEST_F(Preview, TheStatusBarIsDrawnWholeWhenThePreviewComesAndGoes) {
+    for (DWORD pages : {0u, 2u}) {
+        SCOPED_TRACE(pages == 0 ? "first start" : "two pages");
+        ASSERT_TRUE(reg::deleteTree());
+        if (pages != 0) {
+            ASSERT_TRUE(reg::writeDword(kAppKey + L"\\Settings", L"PreviewPages", pages));
+        }
+        ZelProcess zel;
+        ASSERT_TRUE(Open(zel));
+        ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
+        ASSERT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+        {
+            SCOPED_TRACE("preview");
+            ExpectStatusBarDrawn(zel);
+        }
+        if (pages != 0 && !docImagesFolder().empty()) {
+            RECT window{};
+            GetWindowRect(zel.mainWindow(), &window);
+            captureScreen(window, docImagesFolder() + "/preview-two-pages.png");
+        }
+        zel.close();
+        ASSERT_TRUE(waitUntil([&] { return Restored(zel); }));
+        ASSERT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
+        {
+            SCOPED_TRACE("closed");
+            ExpectStatusBarDrawn(zel);
+        }
+        zel.close();
+        EXPECT_EQ(zel.waitExit(), 0u);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
