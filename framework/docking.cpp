@@ -4,49 +4,53 @@
 #include "res/fwres.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
 constexpr DWORD kFloatStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kFloatExStyle = WS_EX_TOOLWINDOW;
 
-using UniqueRegion = UniqueHandle<HRGN, CloseGdiObject>;
-
-// The outline shown while a bar is dragged: a thin frame-shaped popup above every window. A
-// window rather than XOR drawing on the screen, so that nothing under it has to be restored.
+// The outline shown while a bar is dragged: four thin popups above every window, one for each
+// side. Windows rather than XOR drawing on the screen, so that nothing under them has to be
+// restored; plain rectangles rather than one window shaped as a frame, whose shape the system
+// cuts to the window's size at the time it is set, so that a side was left out or drawn solid
+// when the outline changed its shape.
 class DragOutline {
 public:
     DragOutline() = default;
     ~DragOutline() {
-        if (m_hwnd)
-            DestroyWindow(m_hwnd);
+        for (HWND side : m_sides)
+            if (side)
+                DestroyWindow(side);
     }
     DragOutline(const DragOutline&) = delete;
     DragOutline& operator=(const DragOutline&) = delete;
 
     void Show(const RECT& rect) {
-        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-        if (!m_hwnd && !Create())
-            return;
-        if (width != m_size.cx || height != m_size.cy) {
-            UniqueRegion outer(CreateRectRgn(0, 0, width, height));
-            UniqueRegion inner(CreateRectRgn(kThickness, kThickness, width - kThickness, height - kThickness));
-            if (outer && inner && CombineRgn(outer.get(), outer.get(), inner.get(), RGN_DIFF) != ERROR &&
-                SetWindowRgn(m_hwnd, outer.get(), FALSE))
-                outer.release(); // the window owns its region now
-            m_size = {width, height};
+        const int k = kThickness;
+        const RECT sides[] = {{rect.left, rect.top, rect.right, rect.top + k},
+                              {rect.left, rect.bottom - k, rect.right, rect.bottom},
+                              {rect.left, rect.top + k, rect.left + k, rect.bottom - k},
+                              {rect.right - k, rect.top + k, rect.right, rect.bottom - k}};
+        for (std::size_t i = 0; i < m_sides.size(); ++i) {
+            if (!m_sides[i] && !(m_sides[i] = Create()))
+                return;
+            const RECT& side = sides[i];
+            SetWindowPos(m_sides[i], HWND_TOPMOST, side.left, side.top, std::max<LONG>(side.right - side.left, 0),
+                         std::max<LONG>(side.bottom - side.top, 0), SWP_NOACTIVATE | SWP_SHOWWINDOW);
+            UpdateWindow(m_sides[i]);
         }
-        SetWindowPos(m_hwnd, HWND_TOPMOST, rect.left, rect.top, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        UpdateWindow(m_hwnd);
     }
     void Hide() {
-        if (m_hwnd)
-            ShowWindow(m_hwnd, SW_HIDE);
+        for (HWND side : m_sides)
+            if (side)
+                ShowWindow(side, SW_HIDE);
     }
 
 private:
     static constexpr int kThickness = 3;
-    bool Create() {
+    static HWND Create() {
         static const wchar_t* const kClass = L"ZelFw:DragOutline";
         static bool registered = false;
         if (!registered) {
@@ -59,14 +63,12 @@ private:
             wc.lpszClassName = kClass;
             registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
             if (!registered)
-                return false;
+                return nullptr;
         }
-        m_hwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, L"", WS_POPUP, 0, 0, 0, 0,
-                                 nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
-        return m_hwnd != nullptr;
+        return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, L"", WS_POPUP, 0, 0, 0, 0,
+                               nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
     }
-    HWND m_hwnd = nullptr;
-    SIZE m_size{0, 0};
+    std::array<HWND, 4> m_sides{}; // top, bottom, left, right
 };
 
 // Follows the mouse while the user drags a bar, shows where the bar would go and puts it there

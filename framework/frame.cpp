@@ -221,7 +221,13 @@ void CFrameWnd::RecalcLayout(BOOL) {
     RECT client{};
     GetClientRect(m_hWnd, &client);
     HDWP positions = BeginDeferWindowPos(8);
-    auto place = [&positions](HWND hwnd, int x, int y, int width, int height) {
+    // What each window covered before, in the frame's client coordinates.
+    std::vector<std::pair<HWND, RECT>> placed;
+    auto place = [&](HWND hwnd, int x, int y, int width, int height) {
+        RECT before{};
+        GetWindowRect(hwnd, &before);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&before), 2);
+        placed.emplace_back(hwnd, before);
         if (positions)
             positions = DeferWindowPos(positions, hwnd, nullptr, x, y, std::max(width, 0), std::max(height, 0),
                                        SWP_NOZORDER | SWP_NOACTIVATE);
@@ -260,6 +266,16 @@ void CFrameWnd::RecalcLayout(BOOL) {
         place(pane, client.left, client.top, client.right - client.left, client.bottom - client.top);
     if (positions)
         EndDeferWindowPos(positions);
+    // A window that moved is drawn again whole, borders and children too: the system moves its
+    // old picture along at best, and under Wine leaves the parts it takes over from a bar that
+    // went (the view's edge where the toolbar stood, the status bar's panes) unpainted.
+    for (const auto& [hwnd, before] : placed) {
+        RECT after{};
+        GetWindowRect(hwnd, &after);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&after), 2);
+        if (!EqualRect(&before, &after))
+            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
     for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
         if (CDockBar* dock = GetDockBar(id))
             dock->LayoutBars();

@@ -44,6 +44,12 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT, UINT i
     if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEW, nullptr, windowStyle, RECT{0, 0, 0, 0}, parent, id))
         return FALSE;
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
+    if (HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS))) {
+        // Floating, the bar sits in a tool frame that never becomes active (the main frame
+        // keeps the keyboard), and a tip control shows tips only over a window inside the
+        // active one unless told to show them always.
+        SetWindowLongW(tips, GWL_STYLE, GetWindowLongW(tips, GWL_STYLE) | TTS_ALWAYSTIP);
+    }
     JoinDockSite(parent);
     if (CDockSite* site = GetDockSite()) {
         // Button clicks and tooltip requests go straight to the frame, wherever the bar sits.
@@ -242,6 +248,26 @@ SIZE CToolBar::CalcDynamicLayout(int length, BOOL byHeight) {
     return {items.cx + border.cx, items.cy + border.cy};
 }
 
+void CToolBar::DrawRowSeparators(HDC dc) {
+    // A separator on a row of its own stands between groups stacked one above the other: it is a
+    // horizontal line across the bar, where the control draws a short upright one.
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    for (int i = 0; i < GetCount(); ++i) {
+        TBBUTTON button{};
+        RECT item{};
+        if (!SendMessage(TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&button)) ||
+            !(button.fsStyle & BTNS_SEP) || !(button.fsState & TBSTATE_WRAP) ||
+            !SendMessage(TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item)))
+            continue;
+        RECT row{client.left, item.top, client.right, item.bottom};
+        FillRect(dc, &row, GetSysColorBrush(COLOR_BTNFACE));
+        const int middle = (item.top + item.bottom) / 2;
+        RECT line{client.left + 1, middle - 1, client.right - 1, middle + 1};
+        DrawEdge(dc, &line, EDGE_ETCHED, BF_TOP);
+    }
+}
+
 void CToolBar::OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) {
     CToolCmdUI state;
     state.m_pOther = this;
@@ -372,6 +398,18 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
+    }
+    case WM_PAINT: {
+        if (wParam != 0)
+            break; // asked to draw into a given context: the control's own drawing
+        PAINTSTRUCT paint{};
+        HDC dc = BeginPaint(m_hWnd, &paint);
+        if (!dc)
+            return 0;
+        CControlBar::WindowProc(message, reinterpret_cast<WPARAM>(dc), 0);
+        DrawRowSeparators(dc);
+        EndPaint(m_hWnd, &paint);
+        return 0;
     }
     case WM_SYSCOLORCHANGE:
         // The pictures follow the new button colours.

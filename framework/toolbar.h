@@ -42,4 +42,5 @@ private:
     // the buttons then cover.
     SIZE WrapItems(int width);
     void ReleaseImageList();
+    void DrawRowSeparators(HDC dc);
 };

@@ -3,9 +3,12 @@
 // wherever they are. After each step the view fills what the bars leave.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <tuple>
 
 #include "driver.h"
+#include "picture.h"
 #include "story.h"
 #include "xinput.h"
 
@@ -111,6 +114,24 @@ protected:
     }
 
     void dragToolbarTo(POINT to) { ASSERT_TRUE(dragMouse(grip(), to)); }
+    void floatToolbar() {
+        dragToolbarTo(centre(clientOnScreen(main())));
+        ASSERT_TRUE(waitUntil([&] { return toolFrame() != nullptr; }, 5s));
+    }
+    void dockToolbarLeft() {
+        RECT client = clientOnScreen(main());
+        dragToolbarTo(POINT{client.left + 4, centre(client).y});
+        ASSERT_TRUE(waitUntil([&] { return dockedOn() == kDockLeft; }, 5s)) << "docked on " << dockedOn();
+    }
+    // Pulls the floating tool frame's right edge in, so that the buttons wrap into rows.
+    void reshapeFloatingToolbar() {
+        RECT wide = windowRect(toolFrame());
+        POINT edge{wide.right - 2, (wide.top + wide.bottom) / 2};
+        ASSERT_TRUE(dragMouse(edge, POINT{wide.left + (wide.right - wide.left) / 3, edge.y}));
+        ASSERT_TRUE(waitUntil([&] { return buttonRows() > 1; }, 5s)) << "rows: " << buttonRows();
+    }
+    // The pointer over the view, where nothing is drawn hot and no tip shows.
+    void pointerAway() const { xdotool("mousemove " + xy(centre(windowRect(GetDlgItem(main(), kViewId))))); }
 
     ZelProcess zel;
     HWND toolbar = nullptr;
@@ -241,5 +262,219 @@ TEST_F(Docking, ViewTogglesHideAndShowBothBarsWhereverTheToolbarIs) {
             EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(bar) != FALSE; }, 5s));
             expectViewFillsTheRest();
         }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a careful eye sees: tips, borders, the drag outline and the separators.
+
+namespace {
+// The visible tooltip windows of the process and their texts.
+std::vector<std::wstring> shownTips(const ZelProcess& zel) {
+    std::vector<std::wstring> tips;
+    forEachWindow(nullptr, [&](HWND hwnd) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(hwnd, &pid);
+        if (pid == zel.pid() && IsWindowVisible(hwnd) && className(hwnd) == TOOLTIPS_CLASSW)
+            tips.push_back(windowText(hwnd));
+        return true;
+    });
+    return tips;
+}
+
+bool isShadow(COLORREF pixel) { return pixel == GetSysColor(COLOR_BTNSHADOW); }
+
+// The longest run of consecutive pixels of one row of the picture that `match` accepts.
+template <typename Match> int longestRowRun(const Picture& picture, int y, Match match) {
+    int longest = 0, run = 0;
+    for (int x = 0; x < picture.width; ++x) {
+        run = match(picture.at(x, y)) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+} // namespace
+
+TEST_F(Docking, HoveringAButtonShowsItsTipDockedAndFloating) {
+    for (bool floating : {false, true}) {
+        SCOPED_TRACE(floating ? "floating" : "docked");
+        if (floating)
+            floatToolbar();
+        pointerAway();
+        ASSERT_TRUE(waitUntil([&] { return shownTips(zel).empty(); }, 5s));
+        // The first button, New: the pointer comes to rest on it, as a hand would.
+        auto rects = itemRects();
+        ASSERT_FALSE(rects.empty());
+        POINT on = centre(rects[0]);
+        ASSERT_TRUE(xdotool("mousemove " + xy(POINT{on.x - 3, on.y - 3}) + " sleep 0.1 mousemove " + xy(on)));
+        std::vector<std::wstring> tips;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                tips = shownTips(zel);
+                return tips.size() == 1 && tips[0] == L"Nouveau";
+            },
+            5s))
+            << "tips shown: " << tips.size();
+    }
+    pointerAway();
+}
+
+TEST_F(Docking, TheViewsSunkenEdgeIsDrawnWhereTheToolbarLeft) {
+    RECT client = clientOnScreen(main());
+    POINT mid = centre(client);
+    struct Move {
+        const char* name;
+        POINT first, then; // docked at `first`, then moved to `then`
+        bool leftEdge;     // the edge of the view the toolbar uncovers: left, or top
+    };
+    for (Move move : {Move{"left to right", {client.left + 4, mid.y}, {client.right - 4, mid.y}, true},
+                      Move{"bottom to top", {mid.x, client.bottom - 30}, {mid.x, client.top + 4}, false}}) {
+        SCOPED_TRACE(move.name);
+        dragToolbarTo(move.first);
+        ASSERT_TRUE(waitUntil([&] { return dockedOn() == (move.leftEdge ? kDockLeft : kDockBottom); }, 5s));
+        dragToolbarTo(move.then);
+        ASSERT_TRUE(waitUntil([&] { return dockedOn() == (move.leftEdge ? kDockRight : kDockTop); }, 5s));
+        expectViewFillsTheRest();
+        pointerAway();
+        Sleep(300);
+        // The outer line of the view's sunken edge is the shadow colour, the inner one the dark
+        // shadow, all along the edge the toolbar left (short of the corners).
+        RECT view = windowRect(GetDlgItem(main(), kViewId));
+        RECT edge = move.leftEdge ? RECT{view.left, view.top + 2, view.left + 2, view.bottom - 2}
+                                  : RECT{view.left + 2, view.top, view.right - 2, view.top + 2};
+        auto picture = capture(edge);
+        ASSERT_TRUE(picture);
+        int wrong = 0;
+        for (int y = 0; y < picture->height; ++y)
+            for (int x = 0; x < picture->width; ++x) {
+                const int line = move.leftEdge ? x : y;
+                const COLORREF expected = GetSysColor(line == 0 ? COLOR_BTNSHADOW : COLOR_3DDKSHADOW);
+                if (picture->at(x, y) != expected && ++wrong <= 3)
+                    ADD_FAILURE() << "edge pixel " << x << "," << y << " is " << std::hex << picture->at(x, y)
+                                  << ", not " << expected;
+            }
+        EXPECT_EQ(wrong, 0);
+        if (move.leftEdge) {
+            EXPECT_TRUE(saveDocImage("toolbar-right.png", windowRect(main())));
+        }
+    }
+}
+
+TEST_F(Docking, TheDragOutlineIsAnEvenFrameInEveryShape) {
+    // The button stays down: the outline is looked at while the bar is dragged, over the view
+    // (floating), near the bottom edge (a row), near the left edge (a column) and back.
+    RECT client = clientOnScreen(main());
+    POINT from = grip(), mid = centre(client);
+    ASSERT_TRUE(xdotool("mousemove " + xy(from) + " mousedown 1 sleep 0.1 mousemove " +
+                        xy(POINT{from.x + 20, from.y + 20}) + " sleep 0.1"));
+    struct Stop {
+        const char* name;
+        POINT at;
+    };
+    for (Stop stop : {Stop{"floating", mid}, Stop{"bottom", {mid.x, client.bottom - 30}},
+                      Stop{"left", {client.left + 4, mid.y}}, Stop{"floating again", {mid.x + 40, mid.y + 40}}}) {
+        SCOPED_TRACE(stop.name);
+        ASSERT_TRUE(xdotool("mousemove " + xy(stop.at) + " sleep 0.3"));
+        // The outline: whatever windows of the program draw it, together.
+        RECT outline{};
+        waitUntil(
+            [&] {
+                SetRectEmpty(&outline);
+                forEachWindow(nullptr, [&](HWND hwnd) {
+                    DWORD pid = 0;
+                    GetWindowThreadProcessId(hwnd, &pid);
+                    if (pid == zel.pid() && IsWindowVisible(hwnd) && className(hwnd) == L"ZelFw:DragOutline")
+                        outline = unite(outline, windowRect(hwnd));
+                    return true;
+                });
+                return !IsRectEmpty(&outline);
+            },
+            5s);
+        ASSERT_FALSE(IsRectEmpty(&outline)) << "no outline while dragging";
+        auto picture = capture(outline);
+        if (stop.at.x == mid.x && stop.at.y == mid.y)
+            saveDocImage("toolbar-drag.png", windowRect(main()));
+        ASSERT_TRUE(picture);
+        ASSERT_GT(picture->width, 12);
+        ASSERT_GT(picture->height, 12);
+        // Each side is a line of the same thickness: no column of the top and bottom edges, and
+        // no row of the left and right edges, is dark deeper in than the others.
+        const COLORREF dark = GetSysColor(COLOR_3DDKSHADOW);
+        auto depth = [&](int x, int y, int dx, int dy) {
+            int n = 0;
+            while (x >= 0 && y >= 0 && x < picture->width && y < picture->height && picture->at(x, y) == dark) {
+                ++n;
+                x += dx;
+                y += dy;
+            }
+            return n;
+        };
+        const int thickness = depth(picture->width / 2, 0, 0, 1);
+        EXPECT_GE(thickness, 1);
+        EXPECT_LE(thickness, 4);
+        const int margin = 8; // short of the corners, where the sides meet
+        int wrong = 0;
+        for (int x = margin; x < picture->width - margin; ++x) {
+            for (auto [y, dy, side] : {std::tuple{0, 1, "top"}, std::tuple{picture->height - 1, -1, "bottom"}})
+                if (depth(x, y, 0, dy) != thickness && ++wrong <= 3)
+                    ADD_FAILURE() << side << " edge at x " << x << ": " << depth(x, y, 0, dy) << " dark pixels, not "
+                                  << thickness;
+        }
+        for (int y = margin; y < picture->height - margin; ++y) {
+            for (auto [x, dx, side] : {std::tuple{0, 1, "left"}, std::tuple{picture->width - 1, -1, "right"}})
+                if (depth(x, y, dx, 0) != thickness && ++wrong <= 3)
+                    ADD_FAILURE() << side << " edge at y " << y << ": " << depth(x, y, dx, 0) << " dark pixels, not "
+                                  << thickness;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    // Esc ends the drag where it began.
+    ASSERT_TRUE(xdotool("key Escape sleep 0.1 mouseup 1 sleep 0.2"));
+    EXPECT_TRUE(waitUntil([&] { return dockedOn() == kDockTop; }, 5s));
+}
+
+TEST_F(Docking, SeparatorsAreHorizontalLinesBetweenStackedGroups) {
+    struct Shape {
+        const char* name;
+        bool floating;
+    };
+    for (Shape shape : {Shape{"docked left", false}, Shape{"floating in rows", true}}) {
+        SCOPED_TRACE(shape.name);
+        if (shape.floating) {
+            floatToolbar();
+            reshapeFloatingToolbar();
+        } else {
+            dockToolbarLeft();
+        }
+        pointerAway();
+        Sleep(300);
+        auto rects = itemRects();
+        auto items = toolbarItems();
+        ASSERT_EQ(rects.size(), 10u);
+        ASSERT_EQ(items.size(), 10u);
+        RECT bar = clientOnScreen(toolbar);
+        int stacked = 0;
+        for (size_t i = 1; i + 1 < rects.size(); ++i) {
+            if (!items[i].separator())
+                continue;
+            // A separator between two groups that stand one above the other: between them, a
+            // horizontal line across the bar.
+            const RECT& above = rects[i - 1];
+            const RECT& below = rects[i + 1];
+            if (below.top < above.bottom)
+                continue; // the groups share a row: a vertical line between them
+            ++stacked;
+            RECT between{bar.left, above.bottom, bar.right, below.top};
+            ASSERT_GT(between.bottom, between.top);
+            auto picture = capture(between);
+            ASSERT_TRUE(picture);
+            int longest = 0;
+            for (int y = 0; y < picture->height; ++y)
+                longest = std::max(longest, longestRowRun(*picture, y, isShadow));
+            const int buttonWidth = above.right - above.left;
+            EXPECT_GE(longest, buttonWidth / 2)
+                << "separator " << i << ": the longest horizontal line is " << longest << " pixels";
+        }
+        EXPECT_GT(stacked, 0);
     }
 }

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "driver.h"
+#include "picture.h"
 #include "story.h"
 #include "xinput.h"
 #include "../../framework/res/fwres.h"
 #include "printer/test_printer.h"
 
-#include <fstream>
 #include <sstream>
 
 using namespace zeltest;
@@ -60,41 +60,6 @@ protected:
     }
 };
 
-// A picture of part of the screen, as the user sees it, taken with ImageMagick's import.
-class ScreenPicture {
-public:
-    // The rectangle is in screen coordinates; false when no picture could be taken.
-    bool Take(const RECT& r) {
-        const std::string path = "/tmp/zel-e2e-preview-" + std::to_string(GetCurrentProcessId()) + ".ppm";
-        pixels_.clear();
-        if (!captureScreen(r, path))
-            return false;
-        std::ifstream file("Z:" + path, std::ios::binary);
-        std::string magic;
-        int depth = 0;
-        file >> magic >> width_ >> height_ >> depth;
-        file.get(); // the one blank after the header
-        if (magic != "P6" || depth != 255 || width_ <= 0 || height_ <= 0)
-            return false;
-        pixels_.resize(static_cast<std::size_t>(width_) * height_ * 3);
-        file.read(reinterpret_cast<char*>(pixels_.data()), static_cast<std::streamsize>(pixels_.size()));
-        DeleteFileW(
-            std::wstring(L"Z:\\tmp\\zel-e2e-preview-" + std::to_wstring(GetCurrentProcessId()) + L".ppm").c_str());
-        return file.good();
-    }
-    bool IsWhite(int x, int y) const {
-        const std::size_t at = (static_cast<std::size_t>(y) * width_ + x) * 3;
-        return pixels_[at] == 255 && pixels_[at + 1] == 255 && pixels_[at + 2] == 255;
-    }
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-
-private:
-    int width_ = 0;
-    int height_ = 0;
-    std::vector<unsigned char> pixels_;
-};
-
 // What the preview shows of the sheet, read from the screen along the middle row and column of
 // the pages' part of the window: which of its edges are in sight, and where.
 struct SheetInSight {
@@ -115,24 +80,26 @@ public:
         return area;
     }
     bool Look(SheetInSight& seen) const {
-        ScreenPicture picture;
-        if (!picture.Take(PagesOnScreen()))
+        const std::optional<Picture> picture = capture(PagesOnScreen());
+        if (!picture)
             return false;
-        const int column = picture.Width() / 2;
-        const int row = picture.Height() / 2;
+        auto white = [&](int x, int y) { return picture->at(x, y) == RGB(255, 255, 255); };
+        const int width = picture->width, height = picture->height;
+        const int column = width / 2;
+        const int row = height / 2;
         seen = SheetInSight{};
-        seen.top = !picture.IsWhite(column, 0);
-        seen.bottom = !picture.IsWhite(column, picture.Height() - 1);
-        seen.left = !picture.IsWhite(0, row);
-        seen.right = !picture.IsWhite(picture.Width() - 1, row);
+        seen.top = !white(column, 0);
+        seen.bottom = !white(column, height - 1);
+        seen.left = !white(0, row);
+        seen.right = !white(width - 1, row);
         seen.paperTop = -1;
-        for (int y = 0; y < picture.Height(); ++y)
-            if (picture.IsWhite(column, y)) {
+        for (int y = 0; y < height; ++y)
+            if (white(column, y)) {
                 seen.paperTop = seen.paperTop < 0 ? y : seen.paperTop;
                 seen.paperBottom = y;
             }
-        for (int x = 0; x < picture.Width(); ++x)
-            seen.paperWidth += picture.IsWhite(x, row) ? 1 : 0;
+        for (int x = 0; x < width; ++x)
+            seen.paperWidth += white(x, row) ? 1 : 0;
         return true;
     }
     // Waits until what the window shows passes the check; the last look in `seen`.
@@ -392,6 +359,63 @@ TEST_F(Preview, ClickingTheSheetZoomsAndTheWheelAndKeysScrollTheZoomedPage) {
     EXPECT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
     zel.close();
     EXPECT_EQ(zel.waitExit(), 0u);
+}
+
+namespace {
+// The status bar as a user sees it: the message pane's text, and on the right the key-state
+// panes and the size grip, not a blank block.
+void ExpectStatusBarDrawn(const ZelProcess& zel) {
+    Sleep(500);
+    RECT bar{};
+    GetWindowRect(zel.statusBar(), &bar);
+    auto picture = capture(bar);
+    ASSERT_TRUE(picture);
+    int text = 0;
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = 0; x < picture->width / 4; ++x)
+            text += picture->at(x, y) == GetSysColor(COLOR_BTNTEXT);
+    EXPECT_GT(text, 20) << "no message text to be seen";
+    // The right part is mostly button face, with the panes' edges and the grip's lines in it;
+    // a block of the frame's white ground shows none.
+    int face = 0, all = 0;
+    for (int y = 0; y < picture->height; ++y)
+        for (int x = picture->width * 3 / 5; x < picture->width; ++x, ++all)
+            face += picture->at(x, y) == GetSysColor(COLOR_BTNFACE);
+    EXPECT_GT(face, all / 2) << "the key-state panes are not drawn: " << face << " of " << all
+                             << " pixels are button face";
+}
+} // namespace
+
+TEST_F(Preview, TheStatusBarIsDrawnWholeWhenThePreviewComesAndGoes) {
+    for (DWORD pages : {0u, 2u}) {
+        SCOPED_TRACE(pages == 0 ? "first start" : "two pages");
+        ASSERT_TRUE(reg::deleteTree());
+        if (pages != 0) {
+            ASSERT_TRUE(reg::writeDword(kAppKey + L"\\Settings", L"PreviewPages", pages));
+        }
+        ZelProcess zel;
+        ASSERT_TRUE(Open(zel));
+        ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
+        ASSERT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+        {
+            SCOPED_TRACE("preview");
+            ExpectStatusBarDrawn(zel);
+        }
+        if (pages != 0 && !docImagesFolder().empty()) {
+            RECT window{};
+            GetWindowRect(zel.mainWindow(), &window);
+            captureScreen(window, docImagesFolder() + "/preview-two-pages.png");
+        }
+        zel.close();
+        ASSERT_TRUE(waitUntil([&] { return Restored(zel); }));
+        ASSERT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
+        {
+            SCOPED_TRACE("closed");
+            ExpectStatusBarDrawn(zel);
+        }
+        zel.close();
+        EXPECT_EQ(zel.waitExit(), 0u);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
