@@ -7,6 +7,8 @@
 //                    [--runs N] [--idle-seconds S] [--commands N]
 //                    [--bare-imports EXE] [--bare-manifest EXE]   (variants of the bare program)
 //                    [--zel-lazy EXE]   (the bench build of Zel that imports no shell32)
+//                    [--zel-marks EXE]  (the bench build of Zel that marks its start-up steps)
+//                    [--parts startup]  (start-up, idle and memory only; no notepad or files needed)
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -414,6 +416,8 @@ struct Options {
     std::wstring zel, bare, notepad, emptyFile, bigFile;
     std::wstring floor;                              // Zel's first screen by hand
     std::wstring bareImports, bareManifest, zelLazy; // optional
+    std::wstring zelMarks;                           // optional
+    bool startupOnly = false;
     int runs = 21;
     int idleSeconds = 10;
     int commands = 10000;
@@ -432,6 +436,7 @@ void MeasureStartup(const Options& o) {
         {"startup.bare", o.bare, L"", L"Bare"},
         {"startup.notepad", o.notepad, L"", L"Notepad"},
         {"startup.zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
+        {"startup.zel_marks", o.zelMarks, L"", L"Untitled - Zel"},
         // What Zel's start-up does that the bare program does not, one step at a time.
         {"startup.bare_comctl", o.bare, L"/comctl", L"Bare"},
         {"startup.bare_ole", o.bare, L"/ole", L"Bare"},
@@ -639,6 +644,10 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
             o.zelLazy = value;
         else if (name == L"--bare-manifest")
             o.bareManifest = value;
+        else if (name == L"--zel-marks")
+            o.zelMarks = value;
+        else if (name == L"--parts" && value == L"startup")
+            o.startupOnly = true;
         else if (name == L"--notepad")
             o.notepad = value;
         else if (name == L"--empty")
@@ -654,8 +663,9 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
         else
             return false;
     }
-    return !o.zel.empty() && !o.floor.empty() && !o.bare.empty() && !o.notepad.empty() && !o.emptyFile.empty() &&
-           !o.bigFile.empty() && o.runs > 0 && o.idleSeconds > 0 && o.commands > 0;
+    bool others = o.startupOnly || (!o.notepad.empty() && !o.emptyFile.empty() && !o.bigFile.empty());
+    return !o.zel.empty() && !o.floor.empty() && !o.bare.empty() && others && o.runs > 0 && o.idleSeconds > 0 &&
+           o.commands > 0;
 }
 
 } // namespace
@@ -671,6 +681,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(stdout);
     MeasureStartup(o);
     MeasureIdleAndMemory(o);
+    if (o.startupOnly)
+        return 0;
     MeasureOpen(o);
     MeasureCommands(o);
     return 0;

@@ -1,6 +1,7 @@
 #include "statusbar.h"
 #include "handles.h"
 #include "resources.h"
+#include "startupmarks.h"
 #include "res/fwres.h"
 
 #include <commctrl.h>
@@ -53,6 +54,7 @@ const CRuntimeClass CStatusBar::classCStatusBar = {"CStatusBar", 0xFFFF, nullptr
 const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &classCStatusBar; }
 
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
+    AfxStartupMark("status bar: create");
     m_dwStyle = style & CBRS_ALL;
     DWORD windowStyle = WindowStyleOf(style) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     if (parent && (GetWindowLongW(parent->m_hWnd, GWL_STYLE) & WS_THICKFRAME))
@@ -65,6 +67,7 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
+    AfxStartupMark("status bar: panes");
     m_panes.clear();
     for (int i = 0; i < count; ++i) {
         Pane pane{ids[i], L"", 0, true};
@@ -75,9 +78,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
                                              : TextExtent(StatusFont(), pane.text).cx + kPaneMargin;
         m_panes.push_back(pane);
     }
-    UpdateParts();
-    for (int i = 0; i < count; ++i)
-        ShowPane(i);
+    UpdateParts(); // which also shows each pane's text
     return TRUE;
 }
 
