@@ -253,10 +253,17 @@ void CFrameWnd::LayOut() {
     RECT client{};
     GetClientRect(m_hWnd, &client);
     HDWP positions = BeginDeferWindowPos(8);
-    auto place = [&positions](HWND hwnd, int x, int y, int width, int height) {
+    auto place = [this, &positions](HWND hwnd, int x, int y, int width, int height) {
+        width = std::max(width, 0);
+        height = std::max(height, 0);
+        // A window already in its place is left alone: each move is a round trip to the server.
+        RECT now{};
+        GetWindowRect(hwnd, &now);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+        if (now.left == x && now.top == y && now.right - now.left == width && now.bottom - now.top == height)
+            return;
         if (positions)
-            positions = DeferWindowPos(positions, hwnd, nullptr, x, y, std::max(width, 0), std::max(height, 0),
-                                       SWP_NOZORDER | SWP_NOACTIVATE);
+            positions = DeferWindowPos(positions, hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     };
     // The edges first (top, then the status bar and bottom, then left and right), the view last.
     const int width = client.right - client.left;

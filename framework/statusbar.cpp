@@ -78,7 +78,9 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
                                              : TextExtent(StatusFont(), pane.text).cx + kPaneMargin;
         m_panes.push_back(pane);
     }
-    UpdateParts(); // which also shows each pane's text
+    UpdateParts();
+    for (int i = 0; i < count; ++i)
+        ShowPane(i);
     return TRUE;
 }
 
@@ -97,8 +99,11 @@ void CStatusBar::UpdateParts() {
     }
     edges[0] = std::max(right, 0);
     edges.back() = -1;
+    // The control keeps the text of the parts it had; only new parts need theirs (each text set
+    // repaints its part).
+    int before = static_cast<int>(SendMessage(SB_GETPARTS, 0, 0));
     SendMessage(SB_SETPARTS, static_cast<WPARAM>(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
-    for (int i = 0; i < GetCount(); ++i)
+    for (int i = std::max(before, 0); i < GetCount(); ++i)
         ShowPane(i);
 }
 
