@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Summarises the start-up marks of Zel's marked build (framework/startupmarks.h).
 
-Input: the file the marked build appends to, one run after another; each run is lines
-"<ms since process creation> <step>" ended by "--". Output: a Markdown table of the steps in
+Input: the file the marked build appends to, one run after another; each run is a line
+"# <program>", lines "<ms since process creation> <step>", and "--". With a second argument,
+only the runs of programs whose path contains it are read. Output: a Markdown table of the steps in
 order, with the median time each was reached and the median time from the step before, then
 the median count of the paint and size messages each kind of window received before the first
-idle moment. Usage: bench/marks.py MARKS-FILE
+idle moment. Usage: bench/marks.py MARKS-FILE [PROGRAM-PATH-PART]
 """
 import statistics
 import sys
@@ -14,22 +15,24 @@ from collections import Counter, defaultdict
 MESSAGES = ("paint", "ncpaint", "erase", "size")
 
 
-def runs_of(path):
-    run = []
+def runs_of(path, program=""):
+    run, keep = [], True
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.strip()
             if line == "--":
-                if run:
+                if run and keep:
                     yield run
-                run = []
+                run, keep = [], True
+            elif line.startswith("# "):
+                keep = program.lower() in line[2:].lower()
             elif line:
                 ms, step = line.split(" ", 1)
                 run.append((float(ms), step))
 
 
-def main(path):
-    runs = list(runs_of(path))
+def main(path, program=""):
+    runs = list(runs_of(path, program))
     if not runs:
         print("no marks")
         return
@@ -68,4 +71,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1])
+    main(*sys.argv[1:3])

@@ -3,7 +3,8 @@
 # bare window), the programs taking turns, then the working set; and, from the marked build of
 # Zel (framework/startupmarks.h), where its start-up time goes step by step.
 # Usage: bench/startup.sh [RUNS]   (start-ups per program and driver, default 11)
-# Environment: ZEL_BENCH_OUT (directory for the figures, default build/bench-startup).
+# Environment: ZEL_BENCH_OUT (directory for the figures, default build/bench-startup);
+#   ZEL_BENCH_BEFORE (a Zel.exe built from an earlier commit: measured in the same rounds).
 # Builds build/bench-<arch>-release and build/bench-<arch>-marks as needed; measures the
 # architecture that runs here, as bench/run.sh does.
 set -euo pipefail
@@ -59,9 +60,15 @@ measure_with() {
         ZEL_STARTUP_MARKS=$(winpath "$out/marks-$driver.txt") "$root/tools/wine-run.sh" "$release/bench/measure.exe" \
             --parts startup --zel "$(winpath "$release/Zel.exe")" --floor "$(winpath "$release/bench/floor.exe")" \
             --bare "$(winpath "$release/bench/bare.exe")" --zel-marks "$(winpath "$marks/Zel.exe")" \
+            ${ZEL_BENCH_BEFORE:+--zel-before "$(winpath "$ZEL_BENCH_BEFORE")"} \
             --runs "$runs" --idle-seconds 2 </dev/null 2>"$out/measure-$driver.log" | tr -d '\r' >"$out/figures-$driver.txt"
     )
-    python3 "$root/bench/marks.py" "$out/marks-$driver.txt" >"$out/steps-$driver.md"
+    python3 "$root/bench/marks.py" "$out/marks-$driver.txt" "$(basename "$marks")" >"$out/steps-$driver.md"
+    # An earlier build that marks its steps too (configured with -DZEL_STARTUP_MARKS=ON).
+    if [ -n "${ZEL_BENCH_BEFORE:-}" ]; then
+        python3 "$root/bench/marks.py" "$out/marks-$driver.txt" "$(basename "$(dirname "$ZEL_BENCH_BEFORE")")" \
+            >"$out/steps-before-$driver.md"
+    fi
 }
 measure_with null
 measure_with xvfb
@@ -75,8 +82,19 @@ for driver in null xvfb; do
         "round by round $(val startup.paired_ratio.median) (min $(val startup.paired_ratio.min)," \
         "max $(val startup.paired_ratio.max)); CPU to ready $(val startup.zel.cpu.mean_ms) / $(val startup.floor.cpu.mean_ms) ms;" \
         "bare window $(val startup.bare.median_ms) ms; $(val startup.zel.runs) rounds"
+    if [ -n "${ZEL_BENCH_BEFORE:-}" ]; then
+        echo "Earlier Zel / floor: median $(val startup.zel_before.median_ms) ms, round by round" \
+            "$(val startup.zel_before.paired_ratio.median); CPU to ready $(val startup.zel_before.cpu.mean_ms) ms;" \
+            "working set $(val memory.zel_before.working_set_kib) KiB"
+    fi
     echo "Working set: Zel $(val memory.zel.working_set_kib) KiB, floor $(val memory.floor.working_set_kib) KiB"
     echo
     cat "$out/steps-$driver.md"
     echo
+    if [ -s "$out/steps-before-$driver.md" ] && ! grep -q '^no marks' "$out/steps-before-$driver.md"; then
+        echo "Earlier build:"
+        echo
+        cat "$out/steps-before-$driver.md"
+        echo
+    fi
 done

@@ -79,7 +79,13 @@ void AfxWriteStartupMarks() {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return;
-    std::string text;
+    // Each run starts with the program that made it, so that several builds can share the file.
+    wchar_t program[MAX_PATH] = L"";
+    GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::string text = "# ";
+    for (const wchar_t* c = program; *c; ++c)
+        text += static_cast<char>(*c < 128 ? *c : '?');
+    text += "\n";
     for (const Mark& mark : marks.list) {
         char line[160];
         double ms = static_cast<double>(mark.at.QuadPart - marks.creationTicks) * 1000.0 /
