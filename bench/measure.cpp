@@ -7,6 +7,9 @@
 //                    [--runs N] [--idle-seconds S] [--commands N]
 //                    [--bare-imports EXE] [--bare-manifest EXE]   (variants of the bare program)
 //                    [--zel-lazy EXE]   (the bench build of Zel that imports no shell32)
+//                    [--zel-marks EXE]  (the bench build of Zel that marks its start-up steps)
+//                    [--zel-before EXE] (Zel built from an earlier commit, for a before/after in one run)
+//                    [--parts startup]  (start-up, idle and memory only; no notepad or files needed)
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
@@ -414,6 +417,8 @@ struct Options {
     std::wstring zel, bare, notepad, emptyFile, bigFile;
     std::wstring floor;                              // Zel's first screen by hand
     std::wstring bareImports, bareManifest, zelLazy; // optional
+    std::wstring zelMarks, zelBefore;                // optional
+    bool startupOnly = false;
     int runs = 21;
     int idleSeconds = 10;
     int commands = 10000;
@@ -432,6 +437,8 @@ void MeasureStartup(const Options& o) {
         {"startup.bare", o.bare, L"", L"Bare"},
         {"startup.notepad", o.notepad, L"", L"Notepad"},
         {"startup.zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
+        {"startup.zel_marks", o.zelMarks, L"", L"Untitled - Zel"},
+        {"startup.zel_before", o.zelBefore, L"", L"Untitled - Zel"},
         // What Zel's start-up does that the bare program does not, one step at a time.
         {"startup.bare_comctl", o.bare, L"/comctl", L"Bare"},
         {"startup.bare_ole", o.bare, L"/ole", L"Bare"},
@@ -446,7 +453,9 @@ void MeasureStartup(const Options& o) {
     };
     std::vector<std::vector<double>> times(candidates.size()), cpu(candidates.size());
     std::vector<int> failures(candidates.size());
-    std::vector<double> pairedRatios; // Zel / floor within one round: the load of the moment cancels
+    // Each program / the floor within one round (candidate 0 is the floor, 1 is Zel): the load of
+    // the moment cancels.
+    std::vector<std::vector<double>> paired(candidates.size());
     // One unmeasured round warms the file cache; then the programs take turns, so that a
     // slow moment of the machine hits them all alike.
     for (int round = -1; round < o.runs; ++round) {
@@ -468,20 +477,22 @@ void MeasureStartup(const Options& o) {
                 ++failures[i];
             }
         }
-        // Candidates 0 and 1 are the floor and Zel.
-        if (round >= 0 && times[0].size() == static_cast<size_t>(round + 1) &&
-            times[1].size() == static_cast<size_t>(round + 1))
-            pairedRatios.push_back(times[1].back() / times[0].back());
+        const auto measuredThisRound = [&](size_t i) { return times[i].size() == static_cast<size_t>(round + 1); };
+        for (size_t i = 1; round >= 0 && measuredThisRound(0) && i < candidates.size(); ++i)
+            if (measuredThisRound(i))
+                paired[i].push_back(times[i].back() / times[0].back());
     }
     for (size_t i = 0; i < candidates.size(); ++i) {
         if (candidates[i].exe.empty())
             continue;
         EmitStats(candidates[i].key, times[i], failures[i]);
         EmitStats(std::string(candidates[i].key) + ".cpu", cpu[i], failures[i]);
+        if (i > 0)
+            Emit(std::string(candidates[i].key) + ".paired_ratio.median", Summarise(paired[i]).median);
     }
-    Emit("startup.paired_ratio.median", Summarise(pairedRatios).median);
-    Emit("startup.paired_ratio.min", Summarise(pairedRatios).min);
-    Emit("startup.paired_ratio.max", Summarise(pairedRatios).max);
+    Emit("startup.paired_ratio.median", Summarise(paired[1]).median);
+    Emit("startup.paired_ratio.min", Summarise(paired[1]).min);
+    Emit("startup.paired_ratio.max", Summarise(paired[1]).max);
 }
 
 void MeasureIdleAndMemory(const Options& o) {
@@ -491,6 +502,7 @@ void MeasureIdleAndMemory(const Options& o) {
         {"bare", o.bare, L"", L"Bare"},
         {"notepad", o.notepad, L"", L"Notepad"},
         {"zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
+        {"zel_before", o.zelBefore, L"", L"Untitled - Zel"},
         {"bare_init", o.bare, L"/comctl /ole", L"Bare"},
         {"bare_imports_init", o.bareImports, L"/comctl /ole", L"Bare"},
         {"bare_load_comctl32", o.bare, L"/load:comctl32.dll", L"Bare"},
@@ -639,6 +651,12 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
             o.zelLazy = value;
         else if (name == L"--bare-manifest")
             o.bareManifest = value;
+        else if (name == L"--zel-marks")
+            o.zelMarks = value;
+        else if (name == L"--zel-before")
+            o.zelBefore = value;
+        else if (name == L"--parts" && value == L"startup")
+            o.startupOnly = true;
         else if (name == L"--notepad")
             o.notepad = value;
         else if (name == L"--empty")
@@ -654,8 +672,9 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
         else
             return false;
     }
-    return !o.zel.empty() && !o.floor.empty() && !o.bare.empty() && !o.notepad.empty() && !o.emptyFile.empty() &&
-           !o.bigFile.empty() && o.runs > 0 && o.idleSeconds > 0 && o.commands > 0;
+    bool others = o.startupOnly || (!o.notepad.empty() && !o.emptyFile.empty() && !o.bigFile.empty());
+    return !o.zel.empty() && !o.floor.empty() && !o.bare.empty() && others && o.runs > 0 && o.idleSeconds > 0 &&
+           o.commands > 0;
 }
 
 } // namespace
@@ -671,6 +690,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(stdout);
     MeasureStartup(o);
     MeasureIdleAndMemory(o);
+    if (o.startupOnly)
+        return 0;
     MeasureOpen(o);
     MeasureCommands(o);
     return 0;

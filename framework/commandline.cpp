@@ -1,5 +1,69 @@
 #include "commandline.h"
 
+namespace {
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+// One argument after the program's name, from at; leaves at after it.
+std::wstring ReadArgument(const wchar_t*& at) {
+    std::wstring arg;
+    bool quoted = false;
+    while (*at && (quoted || !IsBlank(*at))) {
+        if (*at == L'\\') {
+            std::size_t slashes = 0;
+            for (; *at == L'\\'; ++at)
+                ++slashes;
+            if (*at == L'"') {
+                arg.append(slashes / 2, L'\\');
+                if (slashes % 2) {
+                    arg.push_back(L'"');
+                    ++at;
+                }
+            } else {
+                arg.append(slashes, L'\\');
+            }
+        } else if (*at == L'"') {
+            ++at;
+            if (quoted && *at == L'"') {
+                arg.push_back(L'"');
+                ++at;
+                quoted = false;
+            } else {
+                quoted = !quoted;
+            }
+        } else {
+            arg.push_back(*at++);
+        }
+    }
+    return arg;
+}
+} // namespace
+
+std::vector<std::wstring> AfxSplitCommandLine(const wchar_t* line) {
+    std::vector<std::wstring> args;
+    if (!line || !*line)
+        return args;
+    const wchar_t* at = line;
+    std::wstring name;
+    if (*at == L'"') {
+        for (++at; *at && *at != L'"'; ++at)
+            name.push_back(*at);
+        if (*at)
+            ++at;
+    } else {
+        for (; *at && !IsBlank(*at); ++at)
+            name.push_back(*at);
+    }
+    args.push_back(std::move(name));
+    for (;;) {
+        while (IsBlank(*at))
+            ++at;
+        if (!*at)
+            break;
+        args.push_back(ReadArgument(at));
+    }
+    return args;
+}
+
 void CCommandLineInfo::ParseParam(const wchar_t* param, BOOL isSwitch, BOOL) {
     if (isSwitch)
         ParseSwitch(param);

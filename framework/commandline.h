@@ -5,6 +5,14 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+// Splits a command line as the shell's own splitter does, without loading the shell's library
+// at start-up (it costs its load time and most of a megabyte of memory for this one call). The
+// program's name ends at its closing quote or the first blank. After it, 2n backslashes and a
+// quote give n backslashes and open or close a quoted part; 2n+1 give n and a quote; other
+// backslashes stay; "" inside a quoted part is a quote that ends the part.
+std::vector<std::wstring> AfxSplitCommandLine(const wchar_t* line);
 
 class CCommandLineInfo {
 public:

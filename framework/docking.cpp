@@ -1,6 +1,7 @@
 #include "docking.h"
 #include "handles.h"
 #include "resources.h"
+#include "startupmarks.h"
 #include "res/fwres.h"
 
 #include <algorithm>
@@ -467,6 +468,7 @@ void CMiniDockFrameWnd::PostNcDestroy() {
 void CDockSite::RecalcLayout() { m_frame.SendMessage(WM_RECALCPARENT); }
 
 void CDockSite::EnableDocking(DWORD dockStyle) {
+    AfxStartupMark("dock bars: create");
     struct Edge {
         DWORD align;
         UINT id;
@@ -478,19 +480,26 @@ void CDockSite::EnableDocking(DWORD dockStyle) {
         CDockBar* dock = AfxCreateOwned(std::unique_ptr<CDockBar>(DEBUG_NEW CDockBar),
                                         [&](CDockBar& made) { return made.Create(*this, edge.align, edge.id); });
         // Not in the list of bars: a dock bar holds bars, the user never moves it.
-        if (dock)
+        if (dock) {
             dock->m_pDockSite = this;
+            m_dockBars[edge.id - AFX_IDW_DOCKBAR_TOP] = dock;
+        }
     }
     RecalcLayout();
 }
 
 CDockBar* CDockSite::GetDockBar(UINT dockBarId) const {
-    return dynamic_cast<CDockBar*>(CWnd::FromHandlePermanent(GetDlgItem(m_frame.m_hWnd, static_cast<int>(dockBarId))));
+    if (dockBarId < AFX_IDW_DOCKBAR_TOP || dockBarId > AFX_IDW_DOCKBAR_BOTTOM)
+        return nullptr;
+    return m_dockBars[dockBarId - AFX_IDW_DOCKBAR_TOP];
 }
 
 void CDockSite::AddControlBar(CControlBar* bar) { m_listControlBars.push_back(bar); }
 
 void CDockSite::RemoveControlBar(CControlBar* bar) {
+    for (CDockBar*& dock : m_dockBars)
+        if (dock == bar)
+            dock = nullptr;
     Undock(bar);
     if (CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame) {
         floatFrame->m_pBar = nullptr;
@@ -522,6 +531,7 @@ void CDockSite::DockControlBar(CControlBar* bar, UINT dockBarId) {
                     : (style & CBRS_ALIGN_LEFT)   ? AFX_IDW_DOCKBAR_LEFT
                                                   : AFX_IDW_DOCKBAR_RIGHT;
     }
+    AfxStartupMark("dock: toolbar");
     CDockBar* dock = GetDockBar(dockBarId);
     if (!dock)
         return;

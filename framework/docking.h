@@ -175,4 +175,7 @@ private:
     void Undock(CControlBar* bar);
     CWnd& m_frame;
     std::vector<CControlBar*> m_listControlBars;
+    // The dock bars, top, left, right, bottom (by their ids' order); kept here because each
+    // lookup of a child window by id is a round trip to the window server.
+    CDockBar* m_dockBars[4] = {};
 };

@@ -1,6 +1,7 @@
 #include "frame.h"
 #include "statusbar.h"
 #include "resources.h"
+#include "startupmarks.h"
 #include "view.h"
 #include "winthread.h"
 
@@ -72,6 +73,7 @@ void DropRightOrderInDropDowns(HMENU menuBar) {
 } // namespace
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
+    AfxStartupMark("frame: load");
     m_nIDHelp = resourceId;
     std::wstring docStrings = AfxLoadString(resourceId);
     m_strTitle = docStrings.substr(0, docStrings.find(L'\n'));
@@ -86,6 +88,7 @@ BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateCon
     m_hAccelTable = LoadAcceleratorsW(instance, MAKEINTRESOURCEW(resourceId));
 
     HMENU menuHandle = menu.get();
+    AfxStartupMark("frame: create window");
     if (CreateEx(0, className, m_strTitle.c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                  parent ? parent->m_hWnd : nullptr, reinterpret_cast<UINT_PTR>(menuHandle), context)) {
         menu.release(); // the window's menu now, destroyed with it
@@ -112,8 +115,10 @@ BOOL CFrameWnd::PreCreateWindow(CREATESTRUCTW& cs) {
 int CFrameWnd::OnCreate(LPCREATESTRUCTW cs) {
     m_dwFrameStyle = cs->style & (FWS_ADDTOTITLE | FWS_PREFIXTITLE);
     auto* context = static_cast<CCreateContext*>(cs->lpCreateParams);
+    AfxStartupMark("frame: view");
     if (!OnCreateClient(cs, context))
         return -1;
+    AfxStartupMark("frame: view made");
     // Posted, not sent: the status bar that shows it is made after this handler returns.
     PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     RecalcLayout();
@@ -151,16 +156,30 @@ CFrameWnd* CWnd::GetParentFrame() const {
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
+    AfxStartupMark("frame: initial update");
     if (!m_pViewActive) {
         if (auto* view = dynamic_cast<CView*>(FromHandlePermanent(GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))))
             SetActiveView(view, FALSE);
     }
     SendMessageToDescendants(WM_INITIALUPDATE, 0, 0);
-    if (makeVisible)
-        ActivateFrame();
+    // Title, bars and prompt are brought up to date before the frame is first shown, so that
+    // its first painted picture is already the one that stays.
     if (doc)
         doc->UpdateFrameCounts();
     OnUpdateFrameTitle(TRUE);
+    if (makeVisible) {
+        if (!IsWindowVisible())
+            UpdateBeforeShow();
+        ActivateFrame();
+    }
+}
+
+void CFrameWnd::UpdateBeforeShow() {
+    // What the first idle moment would do: the bars' states and the idle prompt (its message is
+    // still waiting in the queue, and finds the text already there).
+    if (m_nIDLastMessage == 0)
+        SetMessageText(AFX_IDS_IDLEMESSAGE);
+    OnIdleUpdateCmdUI();
 }
 
 void CFrameWnd::ActivateFrame(int cmdShow) {
@@ -176,8 +195,10 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
             cmdShow = SW_RESTORE;
         }
     }
+    AfxStartupMark("frame: show");
     if (cmdShow != -1)
         ShowWindow(cmdShow);
+    AfxStartupMark("frame: shown");
     if (IsWindowVisible())
         BringWindowToTop(m_hWnd);
 }
@@ -218,19 +239,34 @@ void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
 void CFrameWnd::RecalcLayout(BOOL) {
     if (!m_hWnd || IsIconic(m_hWnd))
         return;
+    // While the frame is hidden (as it is being built) the passes would only repeat each other:
+    // it is laid out once, as it is about to be shown (WM_SHOWWINDOW).
+    if (!IsWindowVisible()) {
+        m_layoutPending = true;
+        return;
+    }
+    LayOut();
+}
+
+void CFrameWnd::LayOut() {
+    AfxStartupMark("layout");
     RECT client{};
     GetClientRect(m_hWnd, &client);
     HDWP positions = BeginDeferWindowPos(8);
-    // What each window covered before, in the frame's client coordinates.
-    std::vector<std::pair<HWND, RECT>> placed;
-    auto place = [&](HWND hwnd, int x, int y, int width, int height) {
-        RECT before{};
-        GetWindowRect(hwnd, &before);
-        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&before), 2);
-        placed.emplace_back(hwnd, before);
+    // The windows moved, each with the rectangle it covered before (frame client coordinates).
+    std::vector<std::pair<HWND, RECT>> moved;
+    auto place = [this, &positions, &moved](HWND hwnd, int x, int y, int width, int height) {
+        width = std::max(width, 0);
+        height = std::max(height, 0);
+        // A window already in its place is left alone: each move is a round trip to the server.
+        RECT now{};
+        GetWindowRect(hwnd, &now);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+        if (now.left == x && now.top == y && now.right - now.left == width && now.bottom - now.top == height)
+            return;
+        moved.emplace_back(hwnd, now);
         if (positions)
-            positions = DeferWindowPos(positions, hwnd, nullptr, x, y, std::max(width, 0), std::max(height, 0),
-                                       SWP_NOZORDER | SWP_NOACTIVATE);
+            positions = DeferWindowPos(positions, hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
     };
     // The edges first (top, then the status bar and bottom, then left and right), the view last.
     const int width = client.right - client.left;
@@ -269,7 +305,7 @@ void CFrameWnd::RecalcLayout(BOOL) {
     // A window that moved is drawn again whole, borders and children too: the system moves its
     // old picture along at best, and under Wine leaves the parts it takes over from a bar that
     // went (the view's edge where the toolbar stood, the status bar's panes) unpainted.
-    for (const auto& [hwnd, before] : placed) {
+    for (const auto& [hwnd, before] : moved) {
         RECT after{};
         GetWindowRect(hwnd, &after);
         MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&after), 2);
@@ -349,7 +385,7 @@ void CFrameWnd::OnIdleUpdateCmdUI() {
 // ---------------------------------------------------------------------------------------------
 // Status-bar messages
 
-CWnd* CFrameWnd::GetMessageBar() const { return FromHandlePermanent(GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR)); }
+CWnd* CFrameWnd::GetMessageBar() const { return GetControlBar(AFX_IDW_STATUS_BAR); }
 
 void CFrameWnd::SetMessageText(const wchar_t* text) {
     if (auto* bar = dynamic_cast<CStatusBar*>(GetMessageBar()))
@@ -541,6 +577,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_RECALCPARENT:
         RecalcLayout();
         return 0;
+    case WM_SHOWWINDOW:
+        if (wParam && m_layoutPending && !IsIconic(m_hWnd))
+            LayOut();
+        break;
     case WM_SIZE:
         CWnd::WindowProc(message, wParam, lParam);
         if (wParam != SIZE_MINIMIZED)

@@ -97,6 +97,9 @@ protected:
     LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
 
 private:
+    void UpdateBeforeShow();
+    void LayOut();
+
     HACCEL m_hAccelTable = nullptr;
     UINT m_nIDTracking = 0;    // the prompt that should be shown
     UINT m_nIDLastMessage = 0; // the prompt shown last

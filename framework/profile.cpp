@@ -26,24 +26,21 @@ void CRegistryProfile::SetKeys(std::wstring companyKey, std::wstring appName) {
     m_strAppName = std::move(appName);
 }
 
+// Each key is opened (and made where missing) by its whole path in one call: every call is a
+// round trip to the registry's server, and settings are read at each start.
 HKEY CRegistryProfile::GetAppRegistryKey() const {
     if (!IsSet())
         return nullptr;
-    UniqueRegKey software(CreateKey(HKEY_CURRENT_USER, L"software"));
-    if (!software)
-        return nullptr;
-    UniqueRegKey company(CreateKey(software.get(), m_strCompanyKey.c_str()));
-    if (!company)
-        return nullptr;
-    return CreateKey(company.get(), m_strAppName.c_str());
+    return CreateKey(HKEY_CURRENT_USER, AppKeyPath().c_str());
 }
 
 HKEY CRegistryProfile::GetSectionKey(const wchar_t* section) const {
-    UniqueRegKey appKey(GetAppRegistryKey());
-    if (!appKey)
+    if (!IsSet())
         return nullptr;
-    return CreateKey(appKey.get(), section);
+    return CreateKey(HKEY_CURRENT_USER, (AppKeyPath() + L"\\" + section).c_str());
 }
+
+std::wstring CRegistryProfile::AppKeyPath() const { return L"software\\" + m_strCompanyKey + L"\\" + m_strAppName; }
 
 UINT CRegistryProfile::GetInt(const wchar_t* section, const wchar_t* entry, int defaultValue) const {
     UniqueRegKey key(GetSectionKey(section));

@@ -27,6 +27,8 @@ public:
     HKEY GetSectionKey(const wchar_t* section) const;
 
 private:
+    std::wstring AppKeyPath() const; // from HKCU
+
     std::wstring m_strCompanyKey;
     std::wstring m_strAppName;
 };

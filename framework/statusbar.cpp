@@ -1,6 +1,7 @@
 #include "statusbar.h"
 #include "handles.h"
 #include "resources.h"
+#include "startupmarks.h"
 #include "res/fwres.h"
 
 #include <commctrl.h>
@@ -53,6 +54,7 @@ const CRuntimeClass CStatusBar::classCStatusBar = {"CStatusBar", 0xFFFF, nullptr
 const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &classCStatusBar; }
 
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
+    AfxStartupMark("status bar: create");
     m_dwStyle = style & CBRS_ALL;
     DWORD windowStyle = WindowStyleOf(style) | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     if (parent && (GetWindowLongW(parent->m_hWnd, GWL_STYLE) & WS_THICKFRAME))
@@ -65,6 +67,7 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
+    AfxStartupMark("status bar: panes");
     m_panes.clear();
     for (int i = 0; i < count; ++i) {
         Pane pane{ids[i], L"", 0, true};
@@ -96,8 +99,11 @@ void CStatusBar::UpdateParts() {
     }
     edges[0] = std::max(right, 0);
     edges.back() = -1;
+    // The control keeps the text of the parts it had; only new parts need theirs (each text set
+    // repaints its part).
+    int before = static_cast<int>(SendMessage(SB_GETPARTS, 0, 0));
     SendMessage(SB_SETPARTS, static_cast<WPARAM>(edges.size()), reinterpret_cast<LPARAM>(edges.data()));
-    for (int i = 0; i < GetCount(); ++i)
+    for (int i = std::max(before, 0); i < GetCount(); ++i)
         ShowPane(i);
 }
 

@@ -1,6 +1,7 @@
 #include "toolbar.h"
 #include "handles.h"
 #include "resources.h"
+#include "startupmarks.h"
 #include "sysbitmap.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ const CRuntimeClass CToolBar::classCToolBar = {"CToolBar", 0xFFFF, nullptr, &CCo
 const CRuntimeClass* CToolBar::GetRuntimeClass() const { return &classCToolBar; }
 
 BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT, UINT id) {
+    AfxStartupMark("toolbar: create");
     m_dwStyle = style & CBRS_ALL;
     DWORD windowStyle = WindowStyleOf(style) | ctrlStyle | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER;
     if (m_dwStyle & CBRS_TOOLTIPS)
@@ -59,6 +61,7 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT, UINT i
 }
 
 BOOL CToolBar::LoadToolBar(UINT resourceId) {
+    AfxStartupMark("toolbar: load");
     HINSTANCE instance = AfxGetResourceHandle();
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(resourceId), MAKEINTRESOURCEW(kToolbarResourceType));
     if (!resource)
@@ -75,6 +78,7 @@ BOOL CToolBar::LoadToolBar(UINT resourceId) {
     SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(m_sizeImage.cx, m_sizeImage.cy));
     if (!LoadBitmap(resourceId))
         return FALSE;
+    AfxStartupMark("toolbar: buttons");
     return SetButtons(ids.data(), static_cast<int>(ids.size()));
 }
 

@@ -4,11 +4,11 @@
 #include "filedialog.h"
 #include "frame.h"
 #include "resources.h"
+#include "startupmarks.h"
 #include "view.h"
 
 #include <commdlg.h>
 #include <ole2.h>
-#include <shellapi.h>
 
 namespace {
 bool g_oleInitialized = false;
@@ -69,16 +69,13 @@ void CWinApp::SetStartupState(HINSTANCE instance, int cmdShow) {
 BOOL CWinApp::InitApplication() { return TRUE; }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
-    int count = 0;
-    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!args)
-        return;
-    for (int i = 1; i < count; ++i) {
-        const wchar_t* arg = args[i];
+    AfxStartupMark("command line");
+    std::vector<std::wstring> args = AfxSplitCommandLine(GetCommandLineW());
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const wchar_t* arg = args[i].c_str();
         bool isSwitch = arg[0] == L'/' || arg[0] == L'-';
-        info.ParseParam(isSwitch ? arg + 1 : arg, isSwitch, i == count - 1);
+        info.ParseParam(isSwitch ? arg + 1 : arg, isSwitch, i + 1 == args.size());
     }
-    LocalFree(args);
 }
 
 int CWinApp::ExitInstance() {
@@ -240,6 +237,7 @@ BOOL CWinApp::WriteProfileString(const wchar_t* section, const wchar_t* entry, c
 BOOL CWinApp::Unregister() { return m_profile.Unregister(); }
 
 void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
+    AfxStartupMark("profile");
     if (maxRecentFiles > 16)
         maxRecentFiles = 16;
     if (maxRecentFiles > 0 && !NoRecentDocsPolicy()) {
@@ -304,7 +302,9 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* cmdUI) {
 // OLE
 
 BOOL AfxOleInit() {
+    AfxStartupMark("ole");
     HRESULT result = OleInitialize(nullptr);
+    AfxStartupMark("ole done");
     if (FAILED(result))
         return FALSE;
     g_oleInitialized = true;
@@ -317,6 +317,7 @@ void AfxEnableControlContainer(void*) {}
 // Entry point
 
 int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int cmdShow) {
+    AfxStartupMark("entry");
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;
@@ -329,6 +330,7 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int cmdShow) {
             app->m_pMainWnd->DestroyWindow();
         result = app->ExitInstance();
     } else {
+        AfxStartupMark("message loop");
         result = app->Run();
     }
     AfxWinTerm();

@@ -1,4 +1,5 @@
 #include "winthread.h"
+#include "startupmarks.h"
 
 namespace {
 CWinThread* g_thread = nullptr;
@@ -72,8 +73,11 @@ int CWinThread::Run() {
 }
 
 BOOL CWinThread::OnIdle(LONG count) {
+    AfxStartupMark("idle");
     if (count == 0 && m_pMainWnd && m_pMainWnd->m_hWnd && IsWindowVisible(m_pMainWnd->m_hWnd))
         m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    AfxStartupMark("idle done");
+    AfxWriteStartupMarks();
     return FALSE;
 }
 

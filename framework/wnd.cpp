@@ -1,5 +1,6 @@
 #include "wnd.h"
 #include "resources.h"
+#include "startupmarks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,19 +19,27 @@ std::unordered_map<HWND, CWnd*>& HandleMap() {
 // The object waiting for the next window this thread creates.
 thread_local CWnd* t_creating = nullptr;
 thread_local HHOOK t_cbtHook = nullptr;
+// Creations under way on this thread. A window made while another is being made (a frame's
+// bars and view, in its WM_CREATE) uses the hook already there: setting and removing a hook
+// are each a round trip to the window server.
+thread_local int t_creations = 0;
 
 void HookWindowCreate(CWnd* wnd) {
     t_creating = wnd;
+    ++t_creations;
     if (!t_cbtHook)
         t_cbtHook = SetWindowsHookExW(WH_CBT, AfxCbtHook, nullptr, GetCurrentThreadId());
 }
 
 void UnhookWindowCreate() {
+    t_creating = nullptr;
+    if (--t_creations > 0)
+        return;
+    t_creations = 0;
     if (t_cbtHook) {
         UnhookWindowsHookEx(t_cbtHook);
         t_cbtHook = nullptr;
     }
-    t_creating = nullptr;
 }
 } // namespace
 
@@ -63,6 +72,7 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     CWnd* wnd = CWnd::FromHandlePermanent(hwnd);
     if (!wnd)
         return DefWindowProcW(hwnd, message, wParam, lParam);
+    AFX_STARTUP_MARK_MESSAGE(wnd->GetRuntimeClass()->m_lpszClassName, message);
     LRESULT result = wnd->WindowProc(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         wnd->Detach();

@@ -65,6 +65,12 @@ TEST(CommandLine, EachFormIsReadAsTheShellExpects) {
         {L"\"C:\\Mes documents\\a b.zel\"", C::FileOpen, L"C:\\Mes documents\\a b.zel"},
         {L"\"/p\" \"a b.zel\"", C::FilePrint, L"a b.zel"},
         {L"/pt \"a b\" \"Laser Jet\" d p", C::FilePrintTo, L"a b", L"Laser Jet"},
+        // Backslashes stay, except before a quote: 2n give n and the quote delimits, 2n+1 give n
+        // and a quote; "" inside quotes is a quote.
+        {L"C:\\dir\\doc.zel", C::FileOpen, L"C:\\dir\\doc.zel"},
+        {L"\"a\\\"b\"", C::FileOpen, L"a\"b"},
+        {L"\"C:\\dir\\\\\"", C::FileOpen, L"C:\\dir\\"},
+        {L"\"a \"\"b\"", C::FileOpen, L"a \"b"},
         // Blanks between arguments are no arguments.
         {L"  /p\t  doc  ", C::FilePrint, L"doc"},
     };
