@@ -6,7 +6,6 @@
 // Usage: measure.exe --zel EXE --floor EXE --bare EXE --notepad EXE --empty FILE --big FILE
 //                    [--runs N] [--idle-seconds S] [--commands N]
 //                    [--bare-imports EXE] [--bare-manifest EXE]   (variants of the bare program)
-//                    [--zel-lazy EXE]   (the bench build of Zel that imports no shell32)
 //                    [--zel-marks EXE]  (the bench build of Zel that marks its start-up steps)
 //                    [--zel-before EXE] (Zel built from an earlier commit, for a before/after in one run)
 //                    [--parts startup]  (start-up, idle and memory only; no notepad or files needed)
@@ -415,9 +414,9 @@ HWND FindChildById(HWND parent, int id) {
 
 struct Options {
     std::wstring zel, bare, notepad, emptyFile, bigFile;
-    std::wstring floor;                              // Zel's first screen by hand
-    std::wstring bareImports, bareManifest, zelLazy; // optional
-    std::wstring zelMarks, zelBefore;                // optional
+    std::wstring floor;                     // Zel's first screen by hand
+    std::wstring bareImports, bareManifest; // optional
+    std::wstring zelMarks, zelBefore;       // optional
     bool startupOnly = false;
     int runs = 21;
     int idleSeconds = 10;
@@ -436,7 +435,6 @@ void MeasureStartup(const Options& o) {
         {"startup.zel", o.zel, L"", L"Untitled - Zel"},
         {"startup.bare", o.bare, L"", L"Bare"},
         {"startup.notepad", o.notepad, L"", L"Notepad"},
-        {"startup.zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
         {"startup.zel_marks", o.zelMarks, L"", L"Untitled - Zel"},
         {"startup.zel_before", o.zelBefore, L"", L"Untitled - Zel"},
         // What Zel's start-up does that the bare program does not, one step at a time.
@@ -501,7 +499,6 @@ void MeasureIdleAndMemory(const Options& o) {
         {"zel", o.zel, L"", L"Untitled - Zel"},
         {"bare", o.bare, L"", L"Bare"},
         {"notepad", o.notepad, L"", L"Notepad"},
-        {"zel_lazy", o.zelLazy, L"", L"Untitled - Zel"},
         {"zel_before", o.zelBefore, L"", L"Untitled - Zel"},
         {"bare_init", o.bare, L"/comctl /ole", L"Bare"},
         {"bare_imports_init", o.bareImports, L"/comctl /ole", L"Bare"},
@@ -647,8 +644,6 @@ bool ParseOptions(int argc, wchar_t** argv, Options& o) {
             o.floor = value;
         else if (name == L"--bare-imports")
             o.bareImports = value;
-        else if (name == L"--zel-lazy")
-            o.zelLazy = value;
         else if (name == L"--bare-manifest")
             o.bareManifest = value;
         else if (name == L"--zel-marks")

@@ -115,7 +115,6 @@ def main():
     rows = [("floor: Zel's first screen by hand (bench/floor.cpp)", "startup.floor"),
             (f"**Zel.exe** ({arch} Release)", "startup.zel"), ("bare window (bench/bare.cpp)", "startup.bare"),
             ("Wine notepad (peer)", "startup.notepad"),
-            ("Zel.exe without shell32 (bench build)", "startup.zel_lazy"),
             ("bare + InitCommonControlsEx", "startup.bare_comctl"), ("bare + OleInitialize", "startup.bare_ole"),
             ("bare + Zel's DLL imports", "startup.bare_imports"),
             ("bare + Zel's DLL imports + both calls", "startup.bare_imports_init"),
@@ -136,10 +135,6 @@ def main():
       f"max {num('startup.paired_ratio.max'):.2f}x. CPU ms to ready is the CPU time of the process's "
       "threads when it is ready (GetThreadTimes; Linux counts it in 10 ms ticks, hence the mean): it grows "
       "far less than wall-clock time when other work shares the machine.")
-    w("")
-    w("The bench build of Zel is the same sources compiled with bench/lazy_imports.h forced in: the command "
-      "line is split without shell32.dll, so it imports no shell32. Like the product, it loads comdlg32.dll "
-      "and winspool.drv only when a file or print dialog is first needed.")
     w("")
     w("The rows below it are the bare program doing one of Zel's start-up steps: InitCommonControlsEx "
       "and OleInitialize called through LoadLibrary, the same DLL imports as Zel.exe (ADVAPI32, COMCTL32, "
@@ -180,7 +175,6 @@ def main():
     w("|---|---:|---:|---:|---:|")
     floor_ws = num("memory.floor.working_set_kib")
     for label, key in (("floor", "memory.floor"), ("**Zel.exe**", "memory.zel"), ("bare window", "memory.bare"), ("Wine notepad", "memory.notepad"),
-                       ("Zel.exe without shell32 (bench build)", "memory.zel_lazy"),
                        ("bare + InitCommonControlsEx + OleInitialize", "memory.bare_init"),
                        ("bare + Zel's DLL imports + both calls", "memory.bare_imports_init"),
                        ("bare + LoadLibrary comctl32.dll", "memory.bare_load_comctl32"),
@@ -201,8 +195,6 @@ def main():
     w(f"| Zel.exe i686 Release{notes('i686', 'the product')} | {size32:,.0f} | "
       f"{fig.get('imports.zel_i686', '').strip()} |")
     w(f"| Zel.exe x86_64 Release{notes('x86_64')} | {size64:,.0f} | {fig.get('imports.zel_x86_64', '').strip()} |")
-    w(f"| Zel.exe {arch} without shell32 (bench build) | {num('size.zel_lazy'):,.0f} | "
-      f"{fig.get('imports.zel_lazy', '').strip()} |")
     w(f"| bare.exe {arch} | {num('size.bare'):,.0f} | |")
     w("")
     w("Every imported DLL is looked up in the prefix's Windows system folder (windows\\system32).")

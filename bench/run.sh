@@ -42,11 +42,6 @@ zel64=$zel64_dir/Zel.exe zel32=$zel32_dir/Zel.exe
 measured_dir=$root/build/bench-$ZEL_ARCH-release
 zel=$measured_dir/Zel.exe
 tools=$measured_dir/bench
-# The same sources without shell32 (bench/lazy_imports.h forced in), for the same
-# architecture, to show what dropping it from the framework would gain.
-lazy_dir=${measured_dir%-release}-lazy
-build_zel "$lazy_dir" "$ZEL_ARCH" "-DCMAKE_CXX_FLAGS=-include $root/bench/lazy_imports.h"
-zel_lazy=$lazy_dir/Zel.exe
 
 # --- The files to open: sparse, so the 1 GiB one costs no disk and must cost no reading.
 files=$root/build/bench-files
@@ -69,7 +64,7 @@ start_wine_keeper
 
 echo "bench: measuring ($runs start-ups each, $idle s idle, $commands commands); takes a few minutes" >&2
 "$root/tools/wine-run.sh" "$tools/measure.exe" \
-  --zel "$(winpath "$zel")" --floor "$(winpath "$tools/floor.exe")" --bare "$(winpath "$tools/bare.exe")" --zel-lazy "$(winpath "$zel_lazy")" \
+  --zel "$(winpath "$zel")" --floor "$(winpath "$tools/floor.exe")" --bare "$(winpath "$tools/bare.exe")" \
   --bare-imports "$(winpath "$tools/bare-imports.exe")" --bare-manifest "$(winpath "$tools/bare-manifest.exe")" \
   --notepad 'C:\windows\system32\notepad.exe' \
   --empty "$(winpath "$files/zelbench-empty.bin")" --big "$(winpath "$files/zelbench-1gib.bin")" \
@@ -96,8 +91,6 @@ pe_arch() {
   echo "size.floor=$(stat -c %s "$tools/floor.exe")"
   echo "imports.zel_i686=$(imports i686-w64-mingw32-objdump "$zel32")"
   echo "imports.zel_x86_64=$(imports x86_64-w64-mingw32-objdump "$zel64")"
-  echo "imports.zel_lazy=$(imports x86_64-w64-mingw32-objdump "$zel_lazy")"
-  echo "size.zel_lazy=$(stat -c %s "$zel_lazy")"
   echo "machine.nproc=$(nproc)"
   echo "machine.memory=$(free -h | awk '/^Mem:/ {print $2}')"
   echo "machine.cpu=$(sed -n 's/^model name\s*:\s*//p' /proc/cpuinfo | head -n1)"
