@@ -1,13 +1,9 @@
 #include "dialog.h"
-#include "ondemand.h"
 #include "resources.h"
 #include "winthread.h"
 #include "res/fwres.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
-
-#include <algorithm>
 
 const CRuntimeClass CDialog::classCDialog = {"CDialog", 0xFFFF, nullptr, &CWnd::classCWnd};
 const CRuntimeClass* CDialog::GetRuntimeClass() const { return &classCDialog; }
