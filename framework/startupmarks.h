@@ -4,8 +4,9 @@
 //
 // The marked build writes, at the first idle moment, one line per mark to the file named by the
 // environment variable ZEL_STARTUP_MARKS: a line "# <program path>", then milliseconds since the
-// process was created and the step, one line a mark, then "--". Paint and size messages of the framework's windows are marked too, with the window's
-// class in the framework, so that the file also counts them.
+// process was created and the step, one line a mark, then "--". Paint and size messages of the
+// framework's windows are marked too, with the window's class in the framework, so that the file
+// also counts them.
 #pragma once
 
 #include <windows.h>
