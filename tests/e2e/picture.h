@@ -42,9 +42,7 @@ inline std::optional<Picture> capture(const RECT& r) {
     const std::string path = "/tmp/zel-capture-" + std::to_string(GetCurrentProcessId()) + ".ppm";
     if (!captureScreen(r, path))
         return std::nullopt;
-    std::wstring windowsPath = L"Z:";
-    for (char c : path)
-        windowsPath += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    const std::wstring windowsPath = unixToWindows(path);
     auto picture = readPpm(windowsPath);
     DeleteFileW(windowsPath.c_str());
     return picture;

@@ -14,14 +14,20 @@
 
 namespace zeltest {
 
+// The Windows name of a Unix path, on Wine's Z: drive, which maps the Unix root.
+inline std::wstring unixToWindows(const std::string& path) {
+    std::wstring windows = L"Z:";
+    for (char c : path)
+        windows += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return windows;
+}
+
 // Runs a shell command line on the Unix side and waits until it has finished.
 inline bool unixShell(const std::string& command, Timeout timeout = 20s) {
     static int counter = 0;
     const std::string marker =
         "/tmp/zel-e2e-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    std::wstring markerPath = L"Z:";
-    for (char c : marker)
-        markerPath += c == '/' ? L'\\' : static_cast<wchar_t>(c);
+    const std::wstring markerPath = unixToWindows(marker);
     const std::string line = "Z:\\bin\\sh -c \"" + command + "; touch " + marker + "\"";
     std::wstring wide(line.begin(), line.end()); // ASCII only
     STARTUPINFOW si{};

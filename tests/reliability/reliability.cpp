@@ -384,13 +384,6 @@ bool unixCommand(const std::string& command, std::string* error, Timeout timeout
     return status && status->starts_with("0");
 }
 
-std::wstring unixToWindows(const std::string& path) {
-    std::wstring windows = L"Z:";
-    for (char c : path)
-        windows += c == '/' ? L'\\' : static_cast<wchar_t>(static_cast<unsigned char>(c));
-    return windows;
-}
-
 std::optional<unsigned long long> environmentNumber(const char* name) {
     char value[64];
     DWORD length = GetEnvironmentVariableA(name, value, sizeof value);

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include "driver.h"
+#include "xinput.h"
 
 #include <map>
 #include <optional>
@@ -133,8 +134,6 @@ public:
 // A shell command on the Unix side; true when it ended with status 0 in time. What it wrote
 // to its standard error goes to `error` when given.
 bool unixCommand(const std::string& command, std::string* error = nullptr, Timeout timeout = 30s);
-// The Windows name of a Unix path, on Wine's Z: drive.
-std::wstring unixToWindows(const std::string& path);
 
 // A setting from the environment: a number, or the fallback when unset or not a number.
 std::optional<unsigned long long> environmentNumber(const char* name);
