@@ -2,12 +2,13 @@
 // bytes through it.
 #pragma once
 
-#include "object.h"
+#include "exception.h"
 #include "handles.h"
+#include "object.h"
 
 #include <string>
 
-class CFileException {
+class CFileException : public CException {
 public:
     enum Cause {
         none,
@@ -33,7 +34,7 @@ public:
 
     static Cause OsErrorToCause(LONG osError);
     // The framework's message for this cause, with the file's name in place of %1.
-    std::wstring GetErrorMessage() const;
+    std::wstring GetErrorMessage() const override;
 
     Cause m_cause = none;
     LONG m_lOsError = 0;

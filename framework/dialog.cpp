@@ -1,4 +1,5 @@
 #include "dialog.h"
+#include "exception.h"
 #include "resources.h"
 #include "winthread.h"
 #include "res/fwres.h"
@@ -20,12 +21,17 @@ const MessageMap* CDialog::GetMessageMap() const { return ThisMessageMap(); }
 
 CDialog::CDialog(UINT templateId, CWnd* parent) : m_nIDTemplate(templateId), m_pParentWnd(parent) {}
 
-INT_PTR CALLBACK AfxDlgProc(HWND, UINT message, WPARAM, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto* dialog = reinterpret_cast<CDialog*>(lParam);
-        return dialog->OnInitDialog();
+INT_PTR CALLBACK AfxDlgProc(HWND box, UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_INITDIALOG)
+        return FALSE;
+    try {
+        return reinterpret_cast<CDialog*>(lParam)->OnInitDialog();
+    } catch (...) {
+        // A dialog that could not be set up is not shown half made.
+        EndDialog(box, -1);
+        AfxReportCurrentException(box);
+        return FALSE;
     }
-    return FALSE;
 }
 
 INT_PTR CDialog::DoModal() {

@@ -1,8 +1,10 @@
 #include "winapp.h"
 #include "dialog.h"
 #include "document.h"
+#include "exception.h"
 #include "filedialog.h"
 #include "frame.h"
+#include "handles.h"
 #include "resources.h"
 #include "startupmarks.h"
 #include "view.h"
@@ -19,11 +21,18 @@ bool IsRegistrationRun(CCommandLineInfo::ShellCommand command) {
 }
 
 // The shell's policy against keeping recent documents, set for this user or for the machine.
+// The machine's policy is read from the 64-bit view, where 64-bit Windows keeps it, also by the
+// 32-bit build (the flag changes nothing elsewhere).
 bool NoRecentDocsPolicy() {
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer", 0,
+                          KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS)
+            continue;
+        UniqueRegKey policies(key);
         DWORD value = 0, size = sizeof value;
-        if (RegGetValueW(root, L"Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
-                         L"NoRecentDocsHistory", RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS &&
+        if (RegGetValueW(policies.get(), nullptr, L"NoRecentDocsHistory", RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+                ERROR_SUCCESS &&
             value != 0)
             return true;
     }
@@ -322,10 +331,17 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int cmdShow) {
     if (!app)
         return -1;
     app->SetStartupState(instance, cmdShow);
-    int result = 0;
-    if (!app->InitApplication()) {
+    int result = -1;
+    bool applicationReady = false, instanceReady = false;
+    try {
+        applicationReady = app->InitApplication();
+        instanceReady = applicationReady && app->InitInstance();
+    } catch (...) {
+        AfxReportCurrentException(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr);
+    }
+    if (!applicationReady) {
         result = -1;
-    } else if (!app->InitInstance()) {
+    } else if (!instanceReady) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
             app->m_pMainWnd->DestroyWindow();
         result = app->ExitInstance();

@@ -1,4 +1,5 @@
 #include "winthread.h"
+#include "exception.h"
 #include "startupmarks.h"
 
 namespace {
@@ -33,7 +34,14 @@ BOOL CWinThread::PumpMessage() {
     // -1 is a failure, not a message: the loop ends as it would on WM_QUIT.
     if (GetMessageW(&m_msgCur, nullptr, 0, 0) <= 0)
         return FALSE;
-    if (!PreTranslateMessage(&m_msgCur)) {
+    bool translated = false;
+    try {
+        translated = PreTranslateMessage(&m_msgCur);
+    } catch (...) {
+        translated = true; // half handled: not handled again
+        AfxReportCurrentException(m_msgCur.hwnd);
+    }
+    if (!translated) {
         TranslateMessage(&m_msgCur);
         DispatchMessageW(&m_msgCur);
     }

@@ -1,4 +1,5 @@
 #include "wnd.h"
+#include "exception.h"
 #include "resources.h"
 #include "startupmarks.h"
 
@@ -73,7 +74,13 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     if (!wnd)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     AFX_STARTUP_MARK_MESSAGE(wnd->GetRuntimeClass()->m_lpszClassName, message);
-    LRESULT result = wnd->WindowProc(message, wParam, lParam);
+    LRESULT result = 0;
+    try {
+        result = wnd->WindowProc(message, wParam, lParam);
+    } catch (...) {
+        result = AfxResultAfterException(hwnd, message, wParam);
+        AfxReportCurrentException(hwnd);
+    }
     if (message == WM_NCDESTROY) {
         wnd->Detach();
         wnd->PostNcDestroy(); // may delete the object

@@ -46,7 +46,12 @@ if ! [ -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
     fi
     if [ ! -d "$prefix" ]; then
         echo "wine-prefix: creating $ZEL_WINEARCH prefix $prefix" >&2
-        run wineboot -i
+        if [ "$ZEL_WINEARCH" = win64 ] && i386_emulated; then
+            echo "wine-prefix: qemu runs 32-bit programs here; the 64-bit prefix is made without it" >&2
+            without_i386_emulator "$root/tools/wine-run.sh" wineboot -i
+        else
+            run wineboot -i
+        fi
     fi
 
     # A crash must end the process (exit code 5), not open a modal dialog that hangs a test.

@@ -325,21 +325,31 @@ TEST(VersionBlock, Version1) {
     EXPECT_TRUE(r.ok());
 }
 
-TEST(Manifest, Manifest1) {
-    static const char kManifest[] =
-        "\xEF\xBB\xBF"
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-        "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
-        "  <dependency>\r\n"
-        "    <dependentAssembly>\r\n"
-        "      <assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
-        "version=\"6.0.0.0\" processorArchitecture=\"x86\" publicKeyToken=\"6595b64144ccf1df\" "
-        "language=\"*\"></assemblyIdentity>\r\n"
-        "    </dependentAssembly>\r\n"
-        "  </dependency>\r\n"
-        "</assembly>";
-    static_assert(sizeof kManifest - 1 == 422);
+// Common controls 6 of the executable's own architecture: Windows refuses to start a 64-bit
+// program that asks for the x86 assembly. The 32-bit manifest's bytes are fixed as shipped.
+TEST(Manifest, Manifest1NamesTheExecutablesArchitecture) {
+    auto manifest = [](const char* architecture) {
+        return std::string("\xEF\xBB\xBF"
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+                           "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\r\n"
+                           "  <dependency>\r\n"
+                           "    <dependentAssembly>\r\n"
+                           "      <assemblyIdentity type=\"win32\" name=\"Microsoft.Windows.Common-Controls\" "
+                           "version=\"6.0.0.0\" processorArchitecture=\"") +
+               architecture +
+               "\" publicKeyToken=\"6595b64144ccf1df\" "
+               "language=\"*\"></assemblyIdentity>\r\n"
+               "    </dependentAssembly>\r\n"
+               "  </dependency>\r\n"
+               "</assembly>";
+    };
+    WORD machine = zel_machine();
+    ASSERT_TRUE(machine == IMAGE_FILE_MACHINE_I386 || machine == IMAGE_FILE_MACHINE_AMD64) << "machine " << machine;
+    std::string expected = manifest(machine == IMAGE_FILE_MACHINE_I386 ? "x86" : "amd64");
+    if (machine == IMAGE_FILE_MACHINE_I386) {
+        EXPECT_EQ(expected.size(), 422u) << "the shipped manifest's bytes";
+    }
     auto data = load_resource(RT_MANIFEST, 1, kEnglishUs);
     ASSERT_TRUE(data) << "manifest 1 (English, United States) is missing";
-    EXPECT_EQ(std::string(data->begin(), data->end()), std::string(kManifest, 422));
+    EXPECT_EQ(std::string(data->begin(), data->end()), expected);
 }

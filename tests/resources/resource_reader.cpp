@@ -51,6 +51,29 @@ HMODULE zel_module() {
     return module;
 }
 
+WORD zel_machine() {
+    HANDLE file = CreateFileW(exe_path().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        ADD_FAILURE() << "cannot open the executable named by ZEL_EXE, error " << GetLastError();
+        return 0;
+    }
+    auto read_at = [file](LONG offset, void* into, DWORD size) {
+        DWORD read = 0;
+        return SetFilePointer(file, offset, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER &&
+               ReadFile(file, into, size, &read, nullptr) && read == size;
+    };
+    IMAGE_DOS_HEADER dos{};
+    DWORD signature = 0;
+    IMAGE_FILE_HEADER header{};
+    bool read = read_at(0, &dos, sizeof dos) && dos.e_magic == IMAGE_DOS_SIGNATURE &&
+                read_at(dos.e_lfanew, &signature, sizeof signature) && signature == IMAGE_NT_SIGNATURE &&
+                read_at(dos.e_lfanew + static_cast<LONG>(sizeof signature), &header, sizeof header);
+    CloseHandle(file);
+    if (!read)
+        ADD_FAILURE() << "the executable named by ZEL_EXE has no readable PE header";
+    return read ? header.Machine : 0;
+}
+
 std::optional<Bytes> load_resource(LPCWSTR type, WORD number, WORD language) {
     HMODULE module = zel_module();
     if (!module)

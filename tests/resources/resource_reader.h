@@ -20,6 +20,10 @@ using Bytes = std::vector<std::uint8_t>;
 // image resource file; null (with a test failure saying why) if it cannot be.
 HMODULE zel_module();
 
+// The machine the executable is built for, from its PE file header: IMAGE_FILE_MACHINE_I386 or
+// IMAGE_FILE_MACHINE_AMD64; 0 (with a test failure saying why) if the header cannot be read.
+WORD zel_machine();
+
 // The bytes of one resource in one language, or nothing if it is not there.
 std::optional<Bytes> load_resource(LPCWSTR type, WORD number, WORD language = kFrench);
 

@@ -5,9 +5,37 @@
 # only 64-bit Wine works, and the same sources run as 64-bit programs instead.
 # ZEL_ARCH=i686 or ZEL_ARCH=x86_64 in the environment chooses instead of the probe.
 
-# True when the 32-bit Wine loader starts here.
+# True when 32-bit x86 programs are handed to an emulator registered with binfmt_misc
+# (qemu-user): they start then, even on a kernel without IA-32 emulation, but slowly, and a
+# 64-bit Wine prefix made meanwhile gets a 32-bit half.
+i386_emulated() {
+    local entry
+    [ "$(cat /proc/sys/fs/binfmt_misc/status 2>/dev/null)" = enabled ] || return 1
+    for entry in /proc/sys/fs/binfmt_misc/*; do
+        case ${entry##*/} in register | status) continue ;; esac
+        [ "$(head -n 1 "$entry" 2>/dev/null)" = enabled ] || continue
+        # An ELF magic whose machine field (bytes 18-19) is 3, EM_386.
+        grep -qE '^magic 7f454c4601.{26}0300' "$entry" 2>/dev/null && return 0
+    done
+    return 1
+}
+
+# Runs a command where no emulator is registered for 32-bit x86 programs: in a binfmt_misc of
+# its own, empty, in a user namespace (Linux 6.7 and later). A 64-bit Wine prefix made where qemu
+# is registered would get a 32-bit half, slow to make and then in the way of 64-bit programs.
+without_i386_emulator() {
+    if ! i386_emulated; then
+        "$@"
+        return
+    fi
+    unshare --user --map-root-user --mount -- sh -c \
+        'mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc && exec "$@"' sh "$@"
+}
+
+# True when the kernel itself runs 32-bit code: the 32-bit Wine loader starts, and not through
+# an emulator.
 machine_runs_32bit() {
-    /usr/lib/wine/wine --version >/dev/null 2>&1
+    ! i386_emulated && /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 
 # select_arch: sets and exports
