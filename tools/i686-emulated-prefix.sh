@@ -4,7 +4,8 @@
 # qemu-user's i386 emulator (see tools/lib/emulated.sh), at nice 19.
 # It is the prefix of tools/wine-prefix.sh (settings, fonts, test printers), kept outside the
 # checkout in ${XDG_CACHE_HOME:-~/.cache}/zel/wineprefix-win32-emulated (about 600 MB), and is
-# made anew when it is there already. Takes about 1 to 3 minutes (natively 30 s).
+# made anew when it is there already. Takes 1 to 17 minutes, depending on the machine's load
+# (natively 25 s).
 # Usage: tools/i686-emulated-prefix.sh
 # Environment: ZEL_QEMU_I386 (the emulator), ZEL_EMULATED_PREFIX (the prefix).
 set -euo pipefail
@@ -22,6 +23,16 @@ if [ -z "${ZEL_EMULATED_NS:-}" ]; then
 fi
 enter_emulation "$0" "$@"
 
+# An emulated program at nice 19 on a loaded machine was seen killed (SIGKILL) on its way out,
+# its work done (likely Wine's server, which kills a process that has not exited a second after
+# its last thread ended), and then a step fails: the whole command is tried again, up to three
+# times.
 start=$SECONDS
-"$root/tools/wine-prefix.sh"
-echo "i686-emulated-prefix: made in $((SECONDS - start)) s" >&2
+for attempt in 1 2 3; do
+    if "$root/tools/wine-prefix.sh"; then
+        echo "i686-emulated-prefix: made in $((SECONDS - start)) s" >&2
+        exit 0
+    fi
+    echo "i686-emulated-prefix: attempt $attempt failed after $((SECONDS - start)) s" >&2
+done
+exit 1

@@ -53,9 +53,19 @@ start_wine_keeper
 echo "i686-emulated-smoke: prefix copied, display and Wine started in $((SECONDS - start)) s" >&2
 
 # In the background, so that a signal reaches the session's teardown at once.
-ZEL_EXE=$zel timeout 900 "$root/tools/wine-run.sh" "$tests" --gtest_filter="$smoke" </dev/null &
+report=$session_tmp/smoke.xml
+ZEL_EXE=$zel timeout 900 "$root/tools/wine-run.sh" "$tests" --gtest_filter="$smoke" \
+    --gtest_output="xml:Z:$report" </dev/null &
 status=0
 wait $! || status=$?
+# A slow emulated exit can get the program killed (SIGKILL) after its work is done (likely by
+# Wine's server, a second after its last thread ended): then the report tells the result.
+summary=$(grep -m1 '<testsuites ' "$report" 2>/dev/null || true)
+if [ $status = 137 ] && [[ $summary == *' tests="7" '* && $summary == *' failures="0" '* &&
+    $summary == *' errors="0" '* ]]; then
+    echo "i686-emulated-smoke: the test program was killed on its way out, after its report" >&2
+    status=0
+fi
 echo "i686-emulated-smoke: $([ $status = 0 ] && echo passed || echo "FAILED (exit code $status)")" \
     "in $((SECONDS - start)) s" >&2
 [ $status = 0 ] || exit 1
