@@ -44,7 +44,13 @@ if ! [ -f "$stamp" ] || [ "$(cat "$stamp")" != "$want" ]; then
         stop_server
         rm -rf "$prefix"
     fi
-    if [ ! -d "$prefix" ]; then
+    # One server, and one start of Wine's services, for all the steps below rather than one
+    # per step: seconds natively, minutes under emulation, where a server that ends with the
+    # last program of a step was also seen to kill that program before it had exited.
+    mkdir -p "$prefix"
+    WINEPREFIX="$prefix" WINEARCH="$ZEL_WINEARCH" wineserver -p </dev/null >/dev/null 2>&1 || true
+    trap stop_server EXIT
+    if [ ! -f "$prefix/system.reg" ]; then
         echo "wine-prefix: creating $ZEL_WINEARCH prefix $prefix" >&2
         if [ "$ZEL_WINEARCH" = win64 ] && i386_emulated; then
             echo "wine-prefix: qemu runs 32-bit programs here; the 64-bit prefix is made without it" >&2

@@ -17,6 +17,8 @@ begin_session() {
 
 end_session() {
     set +e
+    # A second signal (a process group's, then its parent's) must not cut the teardown short.
+    trap '' INT TERM
     # The prefix's server ends every Windows process of the run; -w waits until it is gone.
     if [ -n "$wine_started" ]; then
         wineserver -k 2>/dev/null
