@@ -40,11 +40,9 @@ BOOL CZelApp::InitInstance() {
     SetRegistryKey(L"Applications locales générées par AppWizard");
     LoadStdProfileSettings(4);
 
-    auto* docTemplate = DEBUG_NEW CSingleDocTemplate(IDR_MAINFRAME, &CZelDoc::classCZelDoc,
-                                                     &CMainFrame::classCMainFrame, &CZelView::classCZelView);
-    if (!docTemplate)
-        return FALSE;
-    AddDocTemplate(docTemplate);
+    // new throws rather than answering null: the template is there or start-up has ended.
+    AddDocTemplate(DEBUG_NEW CSingleDocTemplate(IDR_MAINFRAME, &CZelDoc::classCZelDoc, &CMainFrame::classCMainFrame,
+                                                &CZelView::classCZelView));
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);

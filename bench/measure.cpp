@@ -12,7 +12,6 @@
 #include <windows.h>
 #include <psapi.h>
 #include <tlhelp32.h>
-#include <winternl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,37 +22,13 @@
 #include <vector>
 
 #include "each_window.h"
+#include "gditable.h"
+#include "handles.h"
 #include "process_counts.h"
 
 namespace {
 
 // --- Small helpers ----------------------------------------------------------------------
-
-class Handle {
-public:
-    explicit Handle(HANDLE h = nullptr) : m_h(h) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    Handle(Handle&& other) noexcept : m_h(other.m_h) { other.m_h = nullptr; }
-    Handle& operator=(Handle&& other) noexcept {
-        if (this != &other) {
-            reset();
-            m_h = other.m_h;
-            other.m_h = nullptr;
-        }
-        return *this;
-    }
-    ~Handle() { reset(); }
-    HANDLE get() const { return m_h; }
-    void reset() {
-        if (m_h && m_h != INVALID_HANDLE_VALUE)
-            CloseHandle(m_h);
-        m_h = nullptr;
-    }
-
-private:
-    HANDLE m_h;
-};
 
 double NowMs() {
     static const double ticksPerMs = [] {
@@ -133,8 +108,8 @@ HWND FindWindowOf(DWORD pid, const wchar_t* titlePart) {
 // --- Starting and closing a program -----------------------------------------------------
 
 struct Program {
-    Handle process;
-    Handle thread;
+    UniqueKernelHandle process;
+    UniqueKernelHandle thread;
     DWORD pid = 0;
     HWND window = nullptr;
     double readyMs = 0; // from just before CreateProcess until idle with its window shown
@@ -155,8 +130,8 @@ bool Start(const std::wstring& exe, const std::wstring& args, const wchar_t* tit
         std::fprintf(stderr, "measure: cannot start %s (error %lu)\n", Narrow(exe).c_str(), GetLastError());
         return false;
     }
-    out.process = Handle(pi.hProcess);
-    out.thread = Handle(pi.hThread);
+    out.process = UniqueKernelHandle(pi.hProcess);
+    out.thread = UniqueKernelHandle(pi.hThread);
     out.pid = pi.dwProcessId;
     out.window = nullptr;
 
@@ -211,8 +186,8 @@ double ProcessCpuMs(HANDLE process) {
 // Kernel + user time summed over the threads of a process (GetThreadTimes). Wine 8 answers
 // GetProcessTimes on another process with the caller's own times; thread times are right.
 double ThreadsCpuMs(DWORD pid) {
-    Handle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
-    if (snapshot.get() == INVALID_HANDLE_VALUE)
+    UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snapshot)
         return -1;
     THREADENTRY32 entry{};
     entry.dwSize = sizeof entry;
@@ -220,123 +195,12 @@ double ThreadsCpuMs(DWORD pid) {
     for (BOOL more = Thread32First(snapshot.get(), &entry); more; more = Thread32Next(snapshot.get(), &entry)) {
         if (entry.th32OwnerProcessID != pid)
             continue;
-        Handle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
+        UniqueKernelHandle thread(OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID));
         FILETIME created, exited, kernel, user;
         if (thread.get() && GetThreadTimes(thread.get(), &created, &exited, &kernel, &user))
             total += FileTimeMs(kernel) + FileTimeMs(user);
     }
     return total;
-}
-
-// --- GDI objects of another process, from its GDI handle table ---------------------------
-// GetGuiResources is not implemented under Wine, so the objects are counted in the table the
-// process's PEB points to (GdiSharedHandleTable), read with ReadProcessMemory. Where the PEB
-// keeps that pointer is fixed per architecture; how an entry is laid out is found by trying
-// the known layouts on our own brushes (GdiLayout). measure.exe is built for the architecture
-// it measures, so the target's table is laid out as ours.
-
-#ifdef _WIN64
-constexpr SIZE_T pebGdiTableOffset = 0xF8;
-#else
-constexpr SIZE_T pebGdiTableOffset = 0x94;
-#endif
-constexpr size_t gdiTableEntries = 0x10000; // indexed by a handle's low 16 bits
-
-struct GdiEntryLayout {
-    size_t size;  // bytes per entry
-    size_t upper; // the handle's upper 16 bits; bit 7 of this byte marks a stock object
-    size_t type;  // non-zero while the entry is in use, cleared when the object is deleted
-};
-
-// 24 bytes: Wine 8 (measured on its 64-bit side) and 64-bit Windows. 16 bytes: 32-bit Windows.
-// A 32-bit Wine's entries have not been measured: GdiLayout takes whichever fits.
-constexpr GdiEntryLayout gdiLayouts[] = {{24, 12, 14}, {16, 8, 10}};
-
-bool ReadFrom(HANDLE process, ULONG_PTR address, void* out, size_t size) {
-    SIZE_T got = 0;
-    return ReadProcessMemory(process, reinterpret_cast<const void*>(address), out, size, &got) && got == size;
-}
-
-// The address of a process's GDI handle table, or 0. Only for a process of our own bitness:
-// a 32-bit process seen from a 64-bit one has a second PEB, laid out differently.
-ULONG_PTR GdiTableOf(HANDLE process) {
-    BOOL ourWow64 = FALSE, itsWow64 = FALSE;
-    if (!IsWow64Process(GetCurrentProcess(), &ourWow64) || !IsWow64Process(process, &itsWow64) || ourWow64 != itsWow64)
-        return 0;
-    using QueryFn = LONG(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
-    static const auto query = reinterpret_cast<QueryFn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-    PROCESS_BASIC_INFORMATION info{};
-    if (!query || query(process, ProcessBasicInformation, &info, sizeof info, nullptr) != 0 || !info.PebBaseAddress)
-        return 0;
-    ULONG_PTR table = 0;
-    if (!ReadFrom(process, reinterpret_cast<ULONG_PTR>(info.PebBaseAddress) + pebGdiTableOffset, &table, sizeof table))
-        return 0;
-    return table;
-}
-
-USHORT UpperOf(const BYTE* entry, const GdiEntryLayout& layout) {
-    USHORT upper = 0;
-    std::memcpy(&upper, entry + layout.upper, sizeof upper);
-    return upper;
-}
-
-// The entry layout our own table shows: each of a few new brushes sits at the index of its
-// handle's low word with its upper word and a type, and the type goes when it is deleted.
-// Null when no known layout fits (the counts are then reported as unreadable).
-const GdiEntryLayout* GdiLayout() {
-    static const GdiEntryLayout* const found = []() -> const GdiEntryLayout* {
-        Handle self(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
-        ULONG_PTR table = self.get() ? GdiTableOf(self.get()) : 0;
-        if (!table)
-            return nullptr;
-        auto entryOf = [&](HGDIOBJ object, const GdiEntryLayout& layout, BYTE* entry) {
-            auto handle = reinterpret_cast<ULONG_PTR>(object);
-            return ReadFrom(self.get(), table + (handle & 0xFFFF) * layout.size, entry, layout.size);
-        };
-        auto holds = [&](HGDIOBJ object, const GdiEntryLayout& layout) {
-            BYTE entry[32];
-            auto upper = static_cast<USHORT>(reinterpret_cast<ULONG_PTR>(object) >> 16);
-            return entryOf(object, layout, entry) && UpperOf(entry, layout) == upper && entry[layout.type] != 0;
-        };
-        std::vector<HBRUSH> brushes;
-        for (int i = 0; i < 8; ++i)
-            brushes.push_back(CreateSolidBrush(RGB(0, i, 0)));
-        const GdiEntryLayout* fits = nullptr;
-        for (const GdiEntryLayout& layout : gdiLayouts) {
-            if (std::all_of(brushes.begin(), brushes.end(), [&](HBRUSH b) { return b && holds(b, layout); })) {
-                fits = &layout;
-                break;
-            }
-        }
-        for (HBRUSH b : brushes)
-            DeleteObject(b);
-        if (fits && std::any_of(brushes.begin(), brushes.end(), [&](HBRUSH b) { return holds(b, *fits); }))
-            fits = nullptr;
-        return fits;
-    }();
-    return found;
-}
-
-// In-use, non-stock entries of a process's GDI handle table; -1 when unreadable.
-long CountGdiFromHandleTable(HANDLE process) {
-    const GdiEntryLayout* layout = GdiLayout();
-    ULONG_PTR table = layout ? GdiTableOf(process) : 0;
-    if (!table)
-        return -1;
-    constexpr size_t chunk = 4096;
-    std::vector<BYTE> buffer(layout->size * chunk);
-    long count = 0;
-    for (size_t first = 0; first < gdiTableEntries; first += chunk) {
-        if (!ReadFrom(process, table + first * layout->size, buffer.data(), buffer.size()))
-            break;
-        for (size_t i = 0; i < chunk; ++i) {
-            const BYTE* entry = &buffer[i * layout->size];
-            if (entry[layout->type] != 0 && !(entry[layout->upper] & 0x80))
-                ++count;
-        }
-    }
-    return count;
 }
 
 struct Counters {
@@ -373,7 +237,7 @@ void EmitCounters(const std::string& key, const Counters& c) {
 
 // Checks the handle-table count on ourselves: it must see 100 new brushes, and see them go.
 void SelfCheckGdiTable() {
-    Handle self(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
+    UniqueKernelHandle self(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, GetCurrentProcessId()));
     long before = CountGdiFromHandleTable(self.get());
     std::vector<HBRUSH> brushes;
     for (int i = 0; i < 100; ++i)
@@ -396,7 +260,7 @@ void SelfCheckGdiTable() {
     Emit("selfcheck.getprocesshandlecount",
          GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<double>(handles) : -1.0);
     long handlesBefore = zeltest::countHandles(GetCurrentProcessId());
-    std::vector<Handle> events;
+    std::vector<UniqueKernelHandle> events;
     for (int i = 0; i < 100; ++i)
         events.emplace_back(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     long handlesDuring = zeltest::countHandles(GetCurrentProcessId());

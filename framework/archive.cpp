@@ -145,10 +145,4 @@ void CArchive::Write(const void* data, UINT count) { m_pFile->Write(data, count)
 
 UINT CArchive::Read(void* data, UINT count) { return m_pFile->Read(data, count); }
 
-void CArchive::Flush() {}
-
-void CArchive::Close() {
-    if (!m_closed)
-        Flush();
-    m_closed = true;
-}
+void CArchive::Close() { m_closed = true; }

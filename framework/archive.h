@@ -89,7 +89,7 @@ public:
     bool IsLoading() const { return m_mode == load; }
     void Write(const void* data, UINT count);
     UINT Read(void* data, UINT count);
-    void Flush();
+    // Ends the archive; its file stays open for the caller to close.
     void Close();
     void Abort() { m_closed = true; }
     CFile* GetFile() const { return m_pFile; }

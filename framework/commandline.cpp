@@ -87,10 +87,8 @@ void CCommandLineInfo::ParseSwitch(const wchar_t* param) {
         m_nShellCommand = AppUnregister;
     } else if (is(L"Embedding")) {
         m_bRunEmbedded = TRUE;
-        m_bShowSplash = FALSE;
     } else if (is(L"Automation")) {
         m_bRunAutomated = TRUE;
-        m_bShowSplash = FALSE;
     }
 }
 

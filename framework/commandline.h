@@ -23,7 +23,6 @@ public:
     // Takes one argument; isSwitch says it began with '/' or '-' (the mark removed).
     virtual void ParseParam(const wchar_t* param, BOOL isSwitch, BOOL isLast);
 
-    BOOL m_bShowSplash = TRUE;
     BOOL m_bRunEmbedded = FALSE;
     BOOL m_bRunAutomated = FALSE;
     ShellCommand m_nShellCommand = FileNew;

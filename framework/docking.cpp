@@ -1,184 +1,16 @@
+// Control bars, the dock bars that hold them along the frame's edges, the tool frame that holds
+// one while it floats, and the dock site that decides where each stands.
 #include "docking.h"
-#include "handles.h"
-#include "resources.h"
+#include "dragloop.h"
 #include "startupmarks.h"
 #include "res/fwres.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 
 namespace {
 constexpr DWORD kFloatStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kFloatExStyle = WS_EX_TOOLWINDOW;
-
-// The outline shown while a bar is dragged: four thin popups above every window, one for each
-// side. Windows rather than XOR drawing on the screen, so that nothing under them has to be
-// restored; plain rectangles rather than one window shaped as a frame, whose shape the system
-// cuts to the window's size at the time it is set, so that a side was left out or drawn solid
-// when the outline changed its shape.
-class DragOutline {
-public:
-    DragOutline() = default;
-    ~DragOutline() {
-        for (HWND side : m_sides)
-            if (side)
-                DestroyWindow(side);
-    }
-    DragOutline(const DragOutline&) = delete;
-    DragOutline& operator=(const DragOutline&) = delete;
-
-    void Show(const RECT& rect) {
-        const int k = kThickness;
-        const RECT sides[] = {{rect.left, rect.top, rect.right, rect.top + k},
-                              {rect.left, rect.bottom - k, rect.right, rect.bottom},
-                              {rect.left, rect.top + k, rect.left + k, rect.bottom - k},
-                              {rect.right - k, rect.top + k, rect.right, rect.bottom - k}};
-        for (std::size_t i = 0; i < m_sides.size(); ++i) {
-            if (!m_sides[i] && !(m_sides[i] = Create()))
-                return;
-            const RECT& side = sides[i];
-            SetWindowPos(m_sides[i], HWND_TOPMOST, side.left, side.top, std::max<LONG>(side.right - side.left, 0),
-                         std::max<LONG>(side.bottom - side.top, 0), SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            UpdateWindow(m_sides[i]);
-        }
-    }
-    void Hide() {
-        for (HWND side : m_sides)
-            if (side)
-                ShowWindow(side, SW_HIDE);
-    }
-
-private:
-    static constexpr int kThickness = 3;
-    static HWND Create() {
-        static const wchar_t* const kClass = L"ZelFw:DragOutline";
-        static bool registered = false;
-        if (!registered) {
-            WNDCLASSEXW wc{};
-            wc.cbSize = sizeof wc;
-            wc.lpfnWndProc = DefWindowProcW;
-            wc.hInstance = AfxGetInstanceHandle();
-            wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-            wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_3DDKSHADOW + 1);
-            wc.lpszClassName = kClass;
-            registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-            if (!registered)
-                return nullptr;
-        }
-        return CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE, kClass, L"", WS_POPUP, 0, 0, 0, 0,
-                               nullptr, nullptr, AfxGetInstanceHandle(), nullptr);
-    }
-    std::array<HWND, 4> m_sides{}; // top, bottom, left, right
-};
-
-// Follows the mouse while the user drags a bar, shows where the bar would go and puts it there
-// when the button is released: docked on the edge under the pointer, or floating.
-class DragTracker {
-public:
-    explicit DragTracker(CControlBar* bar) : m_bar(bar), m_site(bar->GetDockSite()) {}
-    void Run(POINT start);
-
-private:
-    RECT RectAt(POINT point, UINT dockBarId) const;
-    CControlBar* m_bar;
-    CDockSite* m_site;
-    SIZE m_horizontal{}, m_vertical{}, m_floating{};
-    POINT m_grab{}; // where the pointer holds the bar, from its top-left corner
-    DragOutline m_outline;
-};
-
-void DragTracker::Run(POINT start) {
-    if (!m_site || !m_site->Frame().m_hWnd || !m_bar->m_hWnd)
-        return;
-    HWND self = m_bar->m_hWnd;
-    // The three shapes the bar can take, measured once; then the bar goes back to its own.
-    m_horizontal = m_bar->CalcFixedLayout(FALSE, TRUE);
-    m_vertical = m_bar->CalcFixedLayout(FALSE, FALSE);
-    m_floating = CMiniDockFrameWnd::WindowSizeFor(m_bar->CalcFloatingLayout());
-    RECT current{};
-    if (CMiniDockFrameWnd* floatFrame = m_bar->GetFloatFrame()) {
-        floatFrame->RecalcLayout();
-        GetWindowRect(floatFrame->m_hWnd, &current);
-    } else {
-        m_site->RecalcLayout();
-        GetWindowRect(self, &current);
-    }
-    m_grab = {start.x - current.left, start.y - current.top};
-
-    SetCapture(self);
-    bool moved = false, dropped = false;
-    POINT at = start;
-    MSG msg;
-    while (GetCapture() == self) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == -1)
-            break; // no more messages to be had: the drag ends where it is
-        if (!got) {
-            PostQuitMessage(static_cast<int>(msg.wParam)); // leave the quit for the main loop
-            break;
-        }
-        bool update = false;
-        switch (msg.message) {
-        case WM_MOUSEMOVE:
-        case WM_LBUTTONUP:
-            at = msg.pt;
-            // Small moves of a click are not a drag.
-            if (!moved && std::abs(at.x - start.x) <= GetSystemMetrics(SM_CXDRAG) &&
-                std::abs(at.y - start.y) <= GetSystemMetrics(SM_CYDRAG)) {
-                if (msg.message == WM_LBUTTONUP)
-                    ReleaseCapture();
-                continue;
-            }
-            moved = true;
-            if (msg.message == WM_LBUTTONUP) {
-                dropped = true;
-                ReleaseCapture();
-                continue;
-            }
-            update = true;
-            break;
-        case WM_KEYDOWN:
-        case WM_KEYUP:
-            if (msg.wParam == VK_ESCAPE) {
-                ReleaseCapture();
-                continue;
-            }
-            update = moved && msg.wParam == VK_CONTROL; // Ctrl keeps the bar from docking
-            break;
-        case WM_RBUTTONDOWN:
-            ReleaseCapture();
-            continue;
-        default:
-            DispatchMessageW(&msg);
-            continue;
-        }
-        if (update)
-            m_outline.Show(RectAt(at, m_site->DockBarAtPoint(m_bar, at)));
-    }
-    if (GetCapture() == self)
-        ReleaseCapture();
-    m_outline.Hide();
-    if (!dropped)
-        return;
-    UINT dockBarId = m_site->DockBarAtPoint(m_bar, at);
-    if (dockBarId == 0) {
-        RECT rect = RectAt(at, 0);
-        m_site->FloatControlBar(m_bar, POINT{rect.left, rect.top});
-    } else if (!m_bar->GetDockBar() || m_bar->GetDockBar()->GetDlgCtrlID() != dockBarId) {
-        m_site->DockControlBar(m_bar, dockBarId);
-    }
-}
-
-RECT DragTracker::RectAt(POINT point, UINT dockBarId) const {
-    SIZE size = dockBarId == 0                                                              ? m_floating
-                : (dockBarId == AFX_IDW_DOCKBAR_TOP || dockBarId == AFX_IDW_DOCKBAR_BOTTOM) ? m_horizontal
-                                                                                            : m_vertical;
-    // The pointer keeps its hold on the bar, as far as the new shape allows.
-    POINT grab{std::clamp<LONG>(m_grab.x, 0, std::max<LONG>(size.cx - 1, 0)),
-               std::clamp<LONG>(m_grab.y, 0, std::max<LONG>(size.cy - 1, 0))};
-    return RECT{point.x - grab.x, point.y - grab.y, point.x - grab.x + size.cx, point.y - grab.y + size.cy};
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -196,12 +28,8 @@ SIZE CControlBar::CalcFixedLayout(BOOL, BOOL) { return {0, 0}; }
 SIZE CControlBar::CalcDynamicLayout(int, BOOL) { return CalcFixedLayout(FALSE, TRUE); }
 
 void CControlBar::BeginDrag(POINT cursor) {
-    DragTracker tracker(this);
-    tracker.Run(cursor);
-}
-
-LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CWnd::WindowProc(message, wParam, lParam);
+    if (m_pDockSite)
+        m_pDockSite->TrackDrag(this, cursor);
 }
 
 void CControlBar::JoinDockSite(CWnd* parent) {
@@ -275,7 +103,7 @@ LRESULT CDockBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     CDockSite* site = GetDockSite();
     if ((message == WM_COMMAND || message == WM_NOTIFY) && site && site->Frame().m_hWnd)
         return site->Frame().SendMessage(message, wParam, lParam);
-    return CControlBar::WindowProc(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -339,24 +167,13 @@ void CMiniDockFrameWnd::TrackSize(UINT edge, POINT start) {
     const bool top = edge == WMSZ_TOP || edge == WMSZ_TOPLEFT || edge == WMSZ_TOPRIGHT;
     const bool bottom = edge == WMSZ_BOTTOM || edge == WMSZ_BOTTOMLEFT || edge == WMSZ_BOTTOMRIGHT;
     HWND self = m_hWnd;
-    SetCapture(self);
-    MSG msg;
-    while (GetCapture() == self) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == -1)
-            break; // no more messages to be had: the frame keeps the size it has
-        if (!got) {
-            PostQuitMessage(static_cast<int>(msg.wParam)); // leave the quit for the main loop
-            break;
-        }
+    RunCaptureLoop(self, [&](const MSG& msg) {
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
-            ReleaseCapture();
-            continue;
+            ReleaseCapture(); // the frame keeps the size it has
+            return true;
         }
-        if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP) {
-            DispatchMessageW(&msg);
-            continue;
-        }
+        if (msg.message != WM_MOUSEMOVE && msg.message != WM_LBUTTONUP)
+            return false;
         RECT rect = startRect;
         const LONG dx = msg.pt.x - start.x, dy = msg.pt.y - start.y;
         if (left)
@@ -372,9 +189,62 @@ void CMiniDockFrameWnd::TrackSize(UINT edge, POINT start) {
                      SWP_NOZORDER | SWP_NOACTIVATE);
         if (msg.message == WM_LBUTTONUP)
             ReleaseCapture();
+        return true;
+    });
+}
+
+bool CMiniDockFrameWnd::IsSecondClick(POINT point, LONG time) const {
+    return m_lastClickTime != 0 && static_cast<UINT>(time - m_lastClickTime) <= GetDoubleClickTime() &&
+           std::abs(point.x - m_lastClick.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+           std::abs(point.y - m_lastClick.y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+}
+
+void CMiniDockFrameWnd::DockBack() {
+    m_lastClickTime = 0;
+    // Back on the dock bar it came from; that destroys this frame.
+    m_pDockSite->DockControlBar(m_pBar, m_pBar->GetLastDockId());
+}
+
+void CMiniDockFrameWnd::OnCaptionPressed(POINT point) {
+    LONG time = GetMessageTime();
+    // Our own drag loop eats the system's double-click detection: a second click soon after a
+    // first one that left the frame where it was counts as a double click.
+    if (IsSecondClick(point, time)) {
+        DockBack();
+        return;
     }
-    if (GetCapture() == self)
-        ReleaseCapture();
+    RECT before{};
+    GetWindowRect(m_hWnd, &before);
+    HWND self = m_hWnd;
+    m_pBar->BeginDrag(point);
+    // The drag may have docked the bar, and this frame is then gone.
+    if (FromHandlePermanent(self) != this)
+        return;
+    RECT after{};
+    GetWindowRect(m_hWnd, &after);
+    bool stayed = EqualRect(&before, &after) != FALSE;
+    m_lastClickTime = stayed ? time : 0;
+    m_lastClick = point;
+}
+
+bool CMiniDockFrameWnd::OnNcLButtonDown(WPARAM hit, LPARAM lParam) {
+    if (hit == HTCAPTION && m_pBar && m_pDockSite) {
+        OnCaptionPressed(AfxPointOf(lParam));
+        return true;
+    }
+    if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT) {
+        TrackSize(static_cast<UINT>(hit - HTLEFT + WMSZ_LEFT), AfxPointOf(lParam));
+        return true;
+    }
+    return false;
+}
+
+void CMiniDockFrameWnd::OnCloseBox() {
+    // The close box hides the bar, as the View menu would.
+    if (m_pBar && m_pDockSite) {
+        m_pDockSite->ShowControlBar(m_pBar, FALSE);
+        m_pDockSite->RecalcLayout();
+    }
 }
 
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -383,43 +253,12 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         // Clicking the bar leaves the main frame active, with its menu and keyboard focus.
         return MA_NOACTIVATE;
     case WM_NCLBUTTONDOWN:
-        if (wParam == HTCAPTION && m_pBar && m_pDockSite) {
-            POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            LONG time = GetMessageTime();
-            // Our own drag loop eats the system's double-click detection: a second click soon
-            // after a first one that left the frame where it was counts as a double click.
-            if (m_lastClickTime != 0 && static_cast<UINT>(time - m_lastClickTime) <= GetDoubleClickTime() &&
-                std::abs(point.x - m_lastClick.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-                std::abs(point.y - m_lastClick.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
-                m_lastClickTime = 0;
-                // Back on the dock bar it came from; that destroys this frame.
-                m_pDockSite->DockControlBar(m_pBar, m_pBar->GetLastDockId());
-                return 0;
-            }
-            RECT before{};
-            GetWindowRect(m_hWnd, &before);
-            HWND self = m_hWnd;
-            m_pBar->BeginDrag(point);
-            // The drag may have docked the bar, and this frame is then gone.
-            if (FromHandlePermanent(self) != this)
-                return 0;
-            RECT after{};
-            GetWindowRect(m_hWnd, &after);
-            bool stayed = EqualRect(&before, &after) != FALSE;
-            m_lastClickTime = stayed ? time : 0;
-            m_lastClick = point;
+        if (OnNcLButtonDown(wParam, lParam))
             return 0;
-        }
-        if (wParam >= HTLEFT && wParam <= HTBOTTOMRIGHT) {
-            TrackSize(static_cast<UINT>(wParam - HTLEFT + WMSZ_LEFT),
-                      POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
-            return 0;
-        }
         break;
     case WM_NCLBUTTONDBLCLK:
         if (wParam == HTCAPTION && m_pBar && m_pDockSite) {
-            m_lastClickTime = 0;
-            m_pDockSite->DockControlBar(m_pBar, m_pBar->GetLastDockId());
+            DockBack();
             return 0;
         }
         break;
@@ -434,11 +273,7 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             SetWindowPos(m_pBar->m_hWnd, nullptr, 0, 0, LOWORD(lParam), HIWORD(lParam), SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     case WM_CLOSE:
-        // The close box hides the bar, as the View menu would.
-        if (m_pBar && m_pDockSite) {
-            m_pDockSite->ShowControlBar(m_pBar, FALSE);
-            m_pDockSite->RecalcLayout();
-        }
+        OnCloseBox();
         return 0;
     case WM_COMMAND:
     case WM_NOTIFY:
@@ -463,35 +298,150 @@ void CMiniDockFrameWnd::PostNcDestroy() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// CDockSite
+// CDockSite, and the drag that lets the user move a bar
+
+namespace {
+// The edge of each dock bar, in the order of their numbers.
+constexpr DWORD kEdgeAlign[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT, CBRS_ALIGN_BOTTOM};
+
+bool IsDockBarId(UINT id) { return id >= AFX_IDW_DOCKBAR_TOP && id <= AFX_IDW_DOCKBAR_BOTTOM; }
+std::size_t IndexOf(UINT dockBarId) { return dockBarId - AFX_IDW_DOCKBAR_TOP; }
+DWORD AlignOf(UINT dockBarId) { return kEdgeAlign[IndexOf(dockBarId)]; }
+
+// Follows the mouse while the user drags a bar, shows where the bar would go and puts it there
+// when the button is released: docked on the edge under the pointer, or floating.
+class DragTracker {
+public:
+    DragTracker(CDockSite& site, CControlBar* bar) : m_site(site), m_bar(bar) {}
+    void Run(POINT start);
+
+private:
+    // Answers one message of the capture loop; false for those it leaves to be dispatched.
+    bool OnInput(const MSG& msg, POINT start);
+    void Drop();
+    RECT RectAt(POINT point, UINT dockBarId) const;
+    void ShowOutline() { m_outline.Show(RectAt(m_at, m_site.DockBarAtPoint(m_bar, m_at))); }
+    CDockSite& m_site;
+    CControlBar* m_bar;
+    SIZE m_horizontal{}, m_vertical{}, m_floating{};
+    POINT m_grab{}; // where the pointer holds the bar, from its top-left corner
+    POINT m_at{};   // where the pointer is
+    bool m_moved = false, m_dropped = false;
+    DragOutline m_outline;
+};
+
+void DragTracker::Run(POINT start) {
+    if (!m_site.Frame().m_hWnd || !m_bar->m_hWnd)
+        return;
+    // The three shapes the bar can take, measured once; then the bar goes back to its own.
+    m_horizontal = m_bar->CalcFixedLayout(FALSE, TRUE);
+    m_vertical = m_bar->CalcFixedLayout(FALSE, FALSE);
+    m_floating = CMiniDockFrameWnd::WindowSizeFor(m_bar->CalcFloatingLayout());
+    RECT current{};
+    if (CMiniDockFrameWnd* floatFrame = m_bar->GetFloatFrame()) {
+        floatFrame->RecalcLayout();
+        GetWindowRect(floatFrame->m_hWnd, &current);
+    } else {
+        m_site.RecalcLayout();
+        GetWindowRect(m_bar->m_hWnd, &current);
+    }
+    m_grab = {start.x - current.left, start.y - current.top};
+    m_at = start;
+    RunCaptureLoop(m_bar->m_hWnd, [this, start](const MSG& msg) { return OnInput(msg, start); });
+    m_outline.Hide();
+    if (m_dropped)
+        Drop();
+}
+
+bool DragTracker::OnInput(const MSG& msg, POINT start) {
+    switch (msg.message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+        m_at = msg.pt;
+        // Small moves of a click are not a drag.
+        if (!m_moved && std::abs(m_at.x - start.x) <= GetSystemMetrics(SM_CXDRAG) &&
+            std::abs(m_at.y - start.y) <= GetSystemMetrics(SM_CYDRAG)) {
+            if (msg.message == WM_LBUTTONUP)
+                ReleaseCapture();
+            return true;
+        }
+        m_moved = true;
+        if (msg.message == WM_LBUTTONUP) {
+            m_dropped = true;
+            ReleaseCapture();
+            return true;
+        }
+        ShowOutline();
+        return true;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+        if (msg.wParam == VK_ESCAPE) {
+            ReleaseCapture();
+            return true;
+        }
+        if (m_moved && msg.wParam == VK_CONTROL) // Ctrl keeps the bar from docking
+            ShowOutline();
+        return true;
+    case WM_RBUTTONDOWN:
+        ReleaseCapture();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DragTracker::Drop() {
+    UINT dockBarId = m_site.DockBarAtPoint(m_bar, m_at);
+    if (dockBarId == 0) {
+        RECT rect = RectAt(m_at, 0);
+        m_site.FloatControlBar(m_bar, POINT{rect.left, rect.top});
+    } else if (!m_bar->GetDockBar() || m_bar->GetDockBar()->GetDlgCtrlID() != dockBarId) {
+        m_site.DockControlBar(m_bar, dockBarId);
+    }
+}
+
+RECT DragTracker::RectAt(POINT point, UINT dockBarId) const {
+    SIZE size = dockBarId == 0                                                              ? m_floating
+                : (dockBarId == AFX_IDW_DOCKBAR_TOP || dockBarId == AFX_IDW_DOCKBAR_BOTTOM) ? m_horizontal
+                                                                                            : m_vertical;
+    // The pointer keeps its hold on the bar, as far as the new shape allows.
+    POINT grab{std::clamp<LONG>(m_grab.x, 0, std::max<LONG>(size.cx - 1, 0)),
+               std::clamp<LONG>(m_grab.y, 0, std::max<LONG>(size.cy - 1, 0))};
+    return RECT{point.x - grab.x, point.y - grab.y, point.x - grab.x + size.cx, point.y - grab.y + size.cy};
+}
+} // namespace
 
 void CDockSite::RecalcLayout() { m_frame.SendMessage(WM_RECALCPARENT); }
 
 void CDockSite::EnableDocking(DWORD dockStyle) {
-    AfxStartupMark("dock bars: create");
-    struct Edge {
-        DWORD align;
-        UINT id;
-    };
-    for (Edge edge : {Edge{CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP}, Edge{CBRS_ALIGN_BOTTOM, AFX_IDW_DOCKBAR_BOTTOM},
-                      Edge{CBRS_ALIGN_LEFT, AFX_IDW_DOCKBAR_LEFT}, Edge{CBRS_ALIGN_RIGHT, AFX_IDW_DOCKBAR_RIGHT}}) {
-        if (!(dockStyle & edge.align) || GetDockBar(edge.id))
-            continue;
-        CDockBar* dock = AfxCreateOwned(std::unique_ptr<CDockBar>(DEBUG_NEW CDockBar),
-                                        [&](CDockBar& made) { return made.Create(*this, edge.align, edge.id); });
-        // Not in the list of bars: a dock bar holds bars, the user never moves it.
-        if (dock) {
-            dock->m_pDockSite = this;
-            m_dockBars[edge.id - AFX_IDW_DOCKBAR_TOP] = dock;
-        }
-    }
+    // The dock bars themselves are made when a bar first docks on their edge.
+    m_dwDockEdges |= dockStyle & CBRS_ALIGN_ANY;
     RecalcLayout();
 }
 
 CDockBar* CDockSite::GetDockBar(UINT dockBarId) const {
-    if (dockBarId < AFX_IDW_DOCKBAR_TOP || dockBarId > AFX_IDW_DOCKBAR_BOTTOM)
+    return IsDockBarId(dockBarId) ? m_dockBars[IndexOf(dockBarId)] : nullptr;
+}
+
+CDockBar* CDockSite::MakeDockBar(UINT dockBarId) {
+    if (!IsDockBarId(dockBarId) || !(m_dwDockEdges & AlignOf(dockBarId)))
         return nullptr;
-    return m_dockBars[dockBarId - AFX_IDW_DOCKBAR_TOP];
+    if (CDockBar* made = GetDockBar(dockBarId))
+        return made;
+    AfxStartupMark("dock bar: create");
+    CDockBar* dock = AfxCreateOwned(std::unique_ptr<CDockBar>(DEBUG_NEW CDockBar),
+                                    [&](CDockBar& made) { return made.Create(*this, AlignOf(dockBarId), dockBarId); });
+    // Not in the list of bars: a dock bar holds bars, the user never moves it.
+    if (dock) {
+        dock->m_pDockSite = this;
+        m_dockBars[IndexOf(dockBarId)] = dock;
+    }
+    return dock;
+}
+
+void CDockSite::SetEdgeRect(UINT dockBarId, const RECT& clientRect) {
+    if (IsDockBarId(dockBarId))
+        m_edgeRects[IndexOf(dockBarId)] = clientRect;
 }
 
 void CDockSite::AddControlBar(CControlBar* bar) { m_listControlBars.push_back(bar); }
@@ -532,7 +482,8 @@ void CDockSite::DockControlBar(CControlBar* bar, UINT dockBarId) {
                                                   : AFX_IDW_DOCKBAR_RIGHT;
     }
     AfxStartupMark("dock: toolbar");
-    CDockBar* dock = GetDockBar(dockBarId);
+    // An edge whose dock bar cannot be made takes no bars: the bar stays where it was.
+    CDockBar* dock = MakeDockBar(dockBarId);
     if (!dock)
         return;
     if (bar->m_pDockBar != dock) {
@@ -590,19 +541,15 @@ UINT CDockSite::DockBarAtPoint(const CControlBar* bar, POINT point) const {
     // Ctrl held down keeps the bar floating; so does dropping it outside the frame.
     if (!PtInRect(&window, point) || (GetKeyState(VK_CONTROL) & 0x8000))
         return 0;
-    struct Edge {
-        UINT id;
-        DWORD align;
-    };
-    for (Edge edge : {Edge{AFX_IDW_DOCKBAR_TOP, CBRS_ALIGN_TOP}, Edge{AFX_IDW_DOCKBAR_BOTTOM, CBRS_ALIGN_BOTTOM},
-                      Edge{AFX_IDW_DOCKBAR_LEFT, CBRS_ALIGN_LEFT}, Edge{AFX_IDW_DOCKBAR_RIGHT, CBRS_ALIGN_RIGHT}}) {
-        CDockBar* dock = GetDockBar(edge.id);
-        if (!dock || !(bar->m_dwDockStyle & edge.align))
+    for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT}) {
+        const DWORD align = AlignOf(id);
+        if (!(m_dwDockEdges & align) || !(bar->m_dwDockStyle & align))
             continue;
-        // The dock bar's strip, from the frame's outer edge to a little way into the client area.
-        RECT zone{};
-        GetWindowRect(dock->m_hWnd, &zone);
-        switch (edge.align) {
+        // The edge's strip, from the frame's outer edge to a little way into the client area;
+        // the same whether its dock bar is made yet or not.
+        RECT zone = m_edgeRects[IndexOf(id)];
+        MapWindowPoints(m_frame.m_hWnd, nullptr, reinterpret_cast<POINT*>(&zone), 2);
+        switch (align) {
         case CBRS_ALIGN_TOP:
             zone.top = window.top;
             zone.bottom += kReach;
@@ -621,7 +568,7 @@ UINT CDockSite::DockBarAtPoint(const CControlBar* bar, POINT point) const {
             break;
         }
         if (PtInRect(&zone, point))
-            return edge.id;
+            return id;
     }
     return 0;
 }
@@ -631,4 +578,9 @@ void CDockSite::ShowControlBar(CControlBar* bar, BOOL show) {
     // A floating bar comes and goes with its tool frame.
     if (bar->m_pFloatFrame)
         bar->m_pFloatFrame->ShowWindow(show ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void CDockSite::TrackDrag(CControlBar* bar, POINT start) {
+    DragTracker tracker(*this, bar);
+    tracker.Run(start);
 }

@@ -68,7 +68,6 @@ public:
 protected:
     // Joins the dock site of the parent, when the parent keeps one (a frame does).
     void JoinDockSite(CWnd* parent);
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
     // Splits bar styles from window styles: the bar keeps the CBRS_ bits, the window the rest.
     static DWORD WindowStyleOf(DWORD style) { return style & ~CBRS_ALL; }
@@ -132,6 +131,12 @@ private:
     void OnSizing(WPARAM edge, RECT* rect);
     // Lets the user pull the given edge (a WMSZ_ value) from this screen point.
     void TrackSize(UINT edge, POINT start);
+    // A press on the frame's border or caption: sizing, dragging, or docking back.
+    bool OnNcLButtonDown(WPARAM hit, LPARAM lParam);
+    void OnCaptionPressed(POINT point);
+    bool IsSecondClick(POINT point, LONG time) const;
+    void DockBack();
+    void OnCloseBox();
     CDockSite* m_pDockSite = nullptr;
     CControlBar* m_pBar = nullptr;
     LONG m_lastClickTime = 0; // a click on the caption that did not move the frame
@@ -147,10 +152,14 @@ public:
     CDockSite& operator=(const CDockSite&) = delete;
 
     CWnd& Frame() const { return m_frame; }
-    // Makes the dock bars of the given edges (CBRS_ALIGN_ bits). An edge whose dock bar cannot
-    // be made takes no bars.
+    // Lets bars dock on the given edges (CBRS_ALIGN_ bits). An edge's dock bar is made when a
+    // bar first docks there; an edge whose dock bar cannot be made takes no bars.
     void EnableDocking(DWORD dockStyle);
+    // The dock bar of an edge, or null while no bar has docked there yet.
     CDockBar* GetDockBar(UINT dockBarId) const;
+    // Where the frame's layout put the strip of an edge (client coordinates), dock bar or not:
+    // a bar dropped near it docks there.
+    void SetEdgeRect(UINT dockBarId, const RECT& clientRect);
 
     void AddControlBar(CControlBar* bar);
     // Forgets a bar that goes, wherever it stands.
@@ -170,12 +179,18 @@ public:
     void ShowControlBar(CControlBar* bar, BOOL show);
     // Asks the frame to lay out its edges again.
     void RecalcLayout();
+    // Lets the user drag the bar from this screen point: it docks or floats where it is dropped.
+    void TrackDrag(CControlBar* bar, POINT start);
 
 private:
     void Undock(CControlBar* bar);
+    // The dock bar of an edge where bars may dock, made now if it is not yet.
+    CDockBar* MakeDockBar(UINT dockBarId);
     CWnd& m_frame;
     std::vector<CControlBar*> m_listControlBars;
     // The dock bars, top, left, right, bottom (by their ids' order); kept here because each
     // lookup of a child window by id is a round trip to the window server.
     CDockBar* m_dockBars[4] = {};
+    RECT m_edgeRects[4] = {};
+    DWORD m_dwDockEdges = 0; // CBRS_ALIGN_ bits of the edges where bars may dock
 };

@@ -42,13 +42,11 @@ void CDocument::Dump(CDumpContext& dc) const {
 
 void CDocument::SetTitle(const wchar_t* title) {
     m_strTitle = title ? title : L"";
-    UpdateFrameCounts();
+    UpdateFrameTitles();
 }
 
 void CDocument::SetPathName(const wchar_t* path, BOOL addToRecentList) {
-    wchar_t full[MAX_PATH * 4];
-    DWORD length = GetFullPathNameW(path, MAX_PATH * 4, full, nullptr);
-    m_strPathName = (length > 0 && length < MAX_PATH * 4) ? full : path;
+    m_strPathName = FullPathOrAsGiven(path);
     // The title is the file's name, without its folder.
     SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
     CRecentFileList* recentFiles = m_pDocTemplate ? m_pDocTemplate->GetRecentFileList() : nullptr;
@@ -74,7 +72,7 @@ void CDocument::UpdateAllViews(CView* sender) {
             view->OnUpdate(sender, 0, nullptr);
 }
 
-void CDocument::UpdateFrameCounts() {
+void CDocument::UpdateFrameTitles() {
     for (CView* view : m_viewList) {
         if (!view->m_hWnd)
             continue;

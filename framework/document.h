@@ -20,7 +20,6 @@ struct CCreateContext {
     const CRuntimeClass* m_pNewViewClass = nullptr;
     CDocument* m_pCurrentDoc = nullptr;
     CDocTemplate* m_pNewDocTemplate = nullptr;
-    CView* m_pLastView = nullptr;
     CFrameWnd* m_pCurrentFrame = nullptr;
 };
 
@@ -51,7 +50,7 @@ public:
     const std::vector<CView*>& Views() const { return m_viewList; }
     void UpdateAllViews(CView* sender);
     // Puts the document's title on the frames that show it.
-    void UpdateFrameCounts();
+    void UpdateFrameTitles();
 
     virtual BOOL OnNewDocument();
     virtual BOOL OnOpenDocument(const wchar_t* path);
@@ -78,7 +77,6 @@ public:
     std::vector<CView*> m_viewList;
     BOOL m_bModified = FALSE;
     BOOL m_bAutoDelete = TRUE;
-    BOOL m_bEmbedded = FALSE;
 };
 
 class CDocTemplate : public CCmdTarget {

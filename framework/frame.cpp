@@ -1,4 +1,6 @@
 #include "frame.h"
+#include "framelayout.h"
+#include "prompts.h"
 #include "statusbar.h"
 #include "resources.h"
 #include "startupmarks.h"
@@ -23,8 +25,7 @@ public:
     void SetText(const wchar_t*) override {}
 };
 
-constexpr std::size_t kPromptBufferLength = 255; // characters of a command's string that are read
-constexpr std::size_t kTooltipLength = 79;
+constexpr std::size_t kTooltipLength = 79; // the characters a tooltip's own buffer holds, less one
 } // namespace
 
 const CRuntimeClass CFrameWnd::classCFrameWnd = {"CFrameWnd", 0xFFFF, nullptr, &CWnd::classCWnd};
@@ -74,7 +75,6 @@ void DropRightOrderInDropDowns(HMENU menuBar) {
 
 BOOL CFrameWnd::LoadFrame(UINT resourceId, DWORD style, CWnd* parent, CCreateContext* context) {
     AfxStartupMark("frame: load");
-    m_nIDHelp = resourceId;
     std::wstring docStrings = AfxLoadString(resourceId);
     m_strTitle = docStrings.substr(0, docStrings.find(L'\n'));
 
@@ -165,7 +165,7 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
     // Title, bars and prompt are brought up to date before the frame is first shown, so that
     // its first painted picture is already the one that stays.
     if (doc)
-        doc->UpdateFrameCounts();
+        doc->UpdateFrameTitles();
     OnUpdateFrameTitle(TRUE);
     if (makeVisible) {
         if (!IsWindowVisible())
@@ -236,7 +236,7 @@ void CFrameWnd::SetActiveView(CView* view, BOOL notify) {
 // ---------------------------------------------------------------------------------------------
 // Layout and control bars
 
-void CFrameWnd::RecalcLayout(BOOL) {
+void CFrameWnd::RecalcLayout() {
     if (!m_hWnd || IsIconic(m_hWnd))
         return;
     // While the frame is hidden (as it is being built) the passes would only repeat each other:
@@ -249,72 +249,7 @@ void CFrameWnd::RecalcLayout(BOOL) {
 }
 
 void CFrameWnd::LayOut() {
-    AfxStartupMark("layout");
-    RECT client{};
-    GetClientRect(m_hWnd, &client);
-    HDWP positions = BeginDeferWindowPos(8);
-    // The windows moved, each with the rectangle it covered before (frame client coordinates).
-    std::vector<std::pair<HWND, RECT>> moved;
-    auto place = [this, &positions, &moved](HWND hwnd, int x, int y, int width, int height) {
-        width = std::max(width, 0);
-        height = std::max(height, 0);
-        // A window already in its place is left alone: each move is a round trip to the server.
-        RECT now{};
-        GetWindowRect(hwnd, &now);
-        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
-        if (now.left == x && now.top == y && now.right - now.left == width && now.bottom - now.top == height)
-            return;
-        moved.emplace_back(hwnd, now);
-        if (positions)
-            positions = DeferWindowPos(positions, hwnd, nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
-    };
-    // The edges first (top, then the status bar and bottom, then left and right), the view last.
-    const int width = client.right - client.left;
-    if (CDockBar* top = GetDockBar(AFX_IDW_DOCKBAR_TOP); top && top->HasVisibleBars()) {
-        SIZE size = top->CalcFixedLayout(TRUE, TRUE);
-        place(top->m_hWnd, client.left, client.top, width, size.cy);
-        client.top += size.cy;
-    } else if (top) {
-        place(top->m_hWnd, client.left, client.top, width, 0);
-    }
-    if (CControlBar* status = GetControlBar(AFX_IDW_STATUS_BAR); status && status->IsVisible()) {
-        SIZE size = status->CalcFixedLayout(TRUE, TRUE);
-        place(status->m_hWnd, client.left, client.bottom - size.cy, width, size.cy);
-        client.bottom -= size.cy;
-    }
-    if (CDockBar* bottom = GetDockBar(AFX_IDW_DOCKBAR_BOTTOM)) {
-        SIZE size = bottom->HasVisibleBars() ? bottom->CalcFixedLayout(TRUE, TRUE) : SIZE{0, 0};
-        place(bottom->m_hWnd, client.left, client.bottom - size.cy, width, size.cy);
-        client.bottom -= size.cy;
-    }
-    const int height = client.bottom - client.top;
-    if (CDockBar* left = GetDockBar(AFX_IDW_DOCKBAR_LEFT)) {
-        SIZE size = left->HasVisibleBars() ? left->CalcFixedLayout(TRUE, FALSE) : SIZE{0, 0};
-        place(left->m_hWnd, client.left, client.top, size.cx, height);
-        client.left += size.cx;
-    }
-    if (CDockBar* right = GetDockBar(AFX_IDW_DOCKBAR_RIGHT)) {
-        SIZE size = right->HasVisibleBars() ? right->CalcFixedLayout(TRUE, FALSE) : SIZE{0, 0};
-        place(right->m_hWnd, client.right - size.cx, client.top, size.cx, height);
-        client.right -= size.cx;
-    }
-    if (HWND pane = GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST))
-        place(pane, client.left, client.top, client.right - client.left, client.bottom - client.top);
-    if (positions)
-        EndDeferWindowPos(positions);
-    // A window that moved is drawn again whole, borders and children too: the system moves its
-    // old picture along at best, and under Wine leaves the parts it takes over from a bar that
-    // went (the view's edge where the toolbar stood, the status bar's panes) unpainted.
-    for (const auto& [hwnd, before] : moved) {
-        RECT after{};
-        GetWindowRect(hwnd, &after);
-        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&after), 2);
-        if (!EqualRect(&before, &after))
-            RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
-    for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
-        if (CDockBar* dock = GetDockBar(id))
-            dock->LayoutBars();
+    AfxLayOutFrame(m_hWnd, m_dockSite, GetControlBar(AFX_IDW_STATUS_BAR), GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
     m_layoutPending = false;
 }
 
@@ -407,12 +342,7 @@ void CFrameWnd::SetPreviewIdleText(const std::wstring& text) {
     SetMessageText(AFX_IDS_IDLEMESSAGE);
 }
 
-std::wstring CFrameWnd::GetMessageString(UINT id) const {
-    std::wstring text = AfxLoadString(id);
-    if (text.size() > kPromptBufferLength)
-        text.resize(kPromptBufferLength);
-    return text.substr(0, text.find(L'\n'));
-}
+std::wstring CFrameWnd::GetMessageString(UINT id) const { return AfxLoadPrompt(id); }
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
     UINT previous = m_nIDLastMessage;
@@ -450,17 +380,9 @@ BOOL CFrameWnd::OnToolTipText(NMHDR* header, LRESULT* result) {
     info->szText[0] = L'\0';
     info->lpszText = info->szText;
     if (id != 0) {
-        std::wstring text = AfxLoadString(id);
-        if (text.size() > kPromptBufferLength)
-            text.resize(kPromptBufferLength);
-        std::size_t newline = text.find(L'\n');
-        if (newline != std::wstring::npos) {
-            std::wstring tip = text.substr(newline + 1);
-            tip = tip.substr(0, tip.find(L'\n'));
-            tip.resize(std::min(tip.size(), kTooltipLength));
-            tip.copy(info->szText, tip.size());
-            info->szText[tip.size()] = L'\0';
-        }
+        std::wstring tip = AfxLoadTooltip(id, kTooltipLength);
+        tip.copy(info->szText, tip.size());
+        info->szText[tip.size()] = L'\0';
     }
     *result = 0;
     SetWindowPos(header->hwndFrom, HWND_TOP, 0, 0, 0, 0, SWP_NOACTIVATE | SWP_NOSIZE | SWP_NOMOVE | SWP_NOOWNERZORDER);
@@ -549,6 +471,45 @@ BOOL CFrameWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* result) {
     return FALSE;
 }
 
+void CFrameWnd::OnUninitMenuPopup() {
+    // A drop-down went: the prompt of its item goes with it (back on the menu bar nothing else
+    // replaces it; a menu that closes altogether then shows the idle text).
+    m_nIDTracking = 0;
+    if (m_nIDLastMessage != 0)
+        SetMessageText(0u);
+}
+
+void CFrameWnd::OnEnterIdle(WPARAM source) {
+    // The prompt of the highlighted item appears once the menu has nothing else to do.
+    if (source == MSGF_MENU && m_nIDTracking != m_nIDLastMessage)
+        SetMessageText(m_nIDTracking);
+}
+
+void CFrameWnd::OnClose() {
+    if (m_bInPrintPreview) {
+        // Close leaves the preview, not the program.
+        SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+        return;
+    }
+    CDocument* doc = GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(this))
+        return;
+    DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+    CWinThread* thread = AfxGetThread();
+    if (thread && thread->m_pMainWnd == this)
+        PostQuitMessage(0);
+}
+
+bool CFrameWnd::OnSetFocusToView() {
+    if (!m_pViewActive || !m_pViewActive->m_hWnd)
+        return false;
+    ::SetFocus(m_pViewActive->m_hWnd);
+    return true;
+}
+
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITMENUPOPUP:
@@ -558,16 +519,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnMenuSelect(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HMENU>(lParam));
         return 0;
     case WM_UNINITMENUPOPUP:
-        // A drop-down went: the prompt of its item goes with it (back on the menu bar nothing
-        // else replaces it; a menu that closes altogether then shows the idle text).
-        m_nIDTracking = 0;
-        if (m_nIDLastMessage != 0)
-            SetMessageText(0u);
+        OnUninitMenuPopup();
         return 0;
     case WM_ENTERIDLE:
-        // The prompt of the highlighted item appears once the menu has nothing else to do.
-        if (wParam == MSGF_MENU && m_nIDTracking != m_nIDLastMessage)
-            SetMessageText(m_nIDTracking);
+        OnEnterIdle(wParam);
         return 0;
     case WM_SETMESSAGESTRING:
         return OnSetMessageString(wParam, lParam);
@@ -587,29 +542,15 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             RecalcLayout();
         return 0;
     case WM_SETFOCUS:
-        if (m_pViewActive && m_pViewActive->m_hWnd) {
-            ::SetFocus(m_pViewActive->m_hWnd);
+        if (OnSetFocusToView())
             return 0;
-        }
         break;
-    case WM_CLOSE: {
-        if (m_bInPrintPreview) {
-            // Close leaves the preview, not the program.
-            SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
-            return 0;
-        }
-        CDocument* doc = GetActiveDocument();
-        if (doc && !doc->CanCloseFrame(this))
-            return 0;
-        DestroyWindow();
+    case WM_CLOSE:
+        OnClose();
         return 0;
-    }
-    case WM_DESTROY: {
-        CWinThread* thread = AfxGetThread();
-        if (thread && thread->m_pMainWnd == this)
-            PostQuitMessage(0);
+    case WM_DESTROY:
+        OnDestroy();
         break;
-    }
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:
         SendMessageToDescendants(message, wParam, lParam, FALSE);

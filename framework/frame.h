@@ -37,7 +37,8 @@ public:
     virtual void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
     virtual void ActivateFrame(int cmdShow = -1);
     virtual void OnUpdateFrameTitle(BOOL addToTitle);
-    virtual void RecalcLayout(BOOL notify = TRUE);
+    // Lays out the bars and the view again; while the frame is hidden, once it is shown.
+    virtual void RecalcLayout();
 
     CView* GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView* view, BOOL notify = TRUE);
@@ -89,7 +90,6 @@ public:
     // Updates the bars' commands; called at each idle moment.
     void OnIdleUpdateCmdUI();
 
-    UINT m_nIDHelp = 0;
     std::wstring m_strTitle;
     BOOL m_bAutoMenuEnable = TRUE;
 
@@ -99,6 +99,12 @@ protected:
 private:
     void UpdateBeforeShow();
     void LayOut();
+    void OnUninitMenuPopup();
+    void OnEnterIdle(WPARAM source);
+    void OnClose();
+    void OnDestroy();
+    // Gives the keyboard focus to the active view; false when there is none.
+    bool OnSetFocusToView();
 
     HACCEL m_hAccelTable = nullptr;
     UINT m_nIDTracking = 0;    // the prompt that should be shown

@@ -21,12 +21,18 @@ std::wstring FullPath(const std::wstring& path) {
     return {};
 }
 
-std::wstring ExtendedLengthPath(const std::wstring& path) {
-    if (path.size() < MAX_PATH || path.starts_with(L"\\\\?\\"))
-        return path;
+std::wstring FullPathOrAsGiven(const std::wstring& path) {
     std::wstring full = FullPath(path);
-    if (full.empty() || full.starts_with(L"\\\\.\\"))
-        return path; // devices keep their own form
+    return full.empty() ? path : full;
+}
+
+std::wstring ExtendedLengthPath(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\"))
+        return path;
+    // A short relative name can stand for a long full path: the full path decides.
+    std::wstring full = FullPath(path);
+    if (full.size() < MAX_PATH || full.starts_with(L"\\\\.\\"))
+        return path; // short enough (or no full path at all); devices keep their own form
     if (full.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;

@@ -10,7 +10,9 @@ inline constexpr std::size_t kMaxLongPath = 32767;
 
 // The full path of `path` (GetFullPathNameW), or an empty string when it has none.
 std::wstring FullPath(const std::wstring& path);
+// The full path of `path`, or `path` as it is when it has none: the name a document keeps.
+std::wstring FullPathOrAsGiven(const std::wstring& path);
 
-// `path` itself when it is shorter than MAX_PATH, else its full path in the extended-length
-// form: \\?\C:\... or \\?\UNC\server\share\...
+// `path` itself when its full path is shorter than MAX_PATH, else that full path in the
+// extended-length form: \\?\C:\... or \\?\UNC\server\share\...
 std::wstring ExtendedLengthPath(const std::wstring& path);

@@ -102,5 +102,5 @@ private:
     bool m_bLayingOut = false; // scroll bars shown or hidden resize the window meanwhile
 };
 
-// The frame's close request while the preview is shown: ends the preview.
+// Ends the preview shown in the frame, if one is, as its Close button does.
 void AfxClosePrintPreview(CFrameWnd* frame);

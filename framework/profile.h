@@ -1,5 +1,6 @@
 // The registry profile: the program's settings under HKCU\Software\<company>\<application>,
-// one key a section. Keys are made when first written to; nothing is kept open.
+// one key a section. Keys are made when first opened, by a read as by a write; nothing is kept
+// open.
 #pragma once
 
 #include <windows.h>

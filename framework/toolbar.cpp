@@ -1,4 +1,5 @@
 #include "toolbar.h"
+#include "dragloop.h"
 #include "handles.h"
 #include "resources.h"
 #include "startupmarks.h"
@@ -324,100 +325,120 @@ void CToolBar::EndFlyBy() {
         ::SendMessageW(target, WM_NOTIFY, hot.hdr.idFrom, reinterpret_cast<LPARAM>(&hot));
 }
 
+LRESULT CToolBar::OnNcCalcSize(WPARAM wParam, LPARAM lParam) {
+    // Room for the grip at the leading edge and a small border all round.
+    LRESULT result = CWnd::WindowProc(WM_NCCALCSIZE, wParam, lParam);
+    auto* rect = reinterpret_cast<RECT*>(lParam);
+    if (IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY))
+        rect->left += GripSize();
+    else
+        rect->top += GripSize();
+    InflateRect(rect, -kBarBorder, -kBarBorder);
+    return result;
+}
+
+void CToolBar::OnNcPaint() {
+    NonClientDC frameDC(m_hWnd);
+    HDC dc = frameDC.get();
+    if (!dc)
+        return;
+    RECT window{};
+    GetWindowRect(m_hWnd, &window);
+    POINT clientOrigin{0, 0};
+    ClientToScreen(m_hWnd, &clientOrigin);
+    RECT client{};
+    GetClientRect(m_hWnd, &client);
+    OffsetRect(&client, clientOrigin.x - window.left, clientOrigin.y - window.top);
+    OffsetRect(&window, -window.left, -window.top);
+    // Fill the frame around the buttons, then draw the grip as a raised bar.
+    ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
+    FillRect(dc, &window, GetSysColorBrush(COLOR_BTNFACE));
+    if (GripSize() > 0) {
+        bool horizontal = IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY);
+        RECT grip = horizontal ? RECT{kBarBorder + 1, kBarBorder, kBarBorder + 4, window.bottom - kBarBorder}
+                               : RECT{kBarBorder, kBarBorder + 1, window.right - kBarBorder, kBarBorder + 4};
+        DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
+    }
+}
+
+LRESULT CToolBar::OnNcHitTest(WPARAM wParam, LPARAM lParam) {
+    // The grip and the border of a docked bar are its handle.
+    LRESULT hit = CWnd::WindowProc(WM_NCHITTEST, wParam, lParam);
+    if (hit != HTCLIENT && !IsFloating() && GetDockSite())
+        return HTCAPTION;
+    return hit;
+}
+
+bool CToolBar::OnGripDoubleClick() {
+    if (!GetDockSite())
+        return false;
+    // A double click on the grip lets the bar float where it is.
+    RECT rect{};
+    GetWindowRect(m_hWnd, &rect);
+    GetDockSite()->FloatControlBar(this, POINT{rect.left, rect.top});
+    return true;
+}
+
+bool CToolBar::OnPressBetweenButtons(POINT point) {
+    // Pressing on the bar but not on a button drags the bar too.
+    if (!GetDockSite() || SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)) >= 0)
+        return false;
+    ClientToScreen(m_hWnd, &point);
+    BeginDrag(point);
+    return true;
+}
+
+void CToolBar::OnPaint() {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(m_hWnd, &paint);
+    if (!dc)
+        return;
+    CWnd::WindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
+    DrawRowSeparators(dc);
+    EndPaint(m_hWnd, &paint);
+}
+
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_MOUSEMOVE: {
-        LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
-        FollowPointer(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+        FollowPointer(AfxPointOf(lParam));
         return result;
     }
     case WM_MOUSELEAVE: {
-        LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
+        LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         EndFlyBy();
         return result;
     }
-    case WM_NCCALCSIZE: {
-        // Room for the grip at the leading edge and a small border all round.
-        LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
-        auto* rect = reinterpret_cast<RECT*>(lParam);
-        if (IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY))
-            rect->left += GripSize();
-        else
-            rect->top += GripSize();
-        InflateRect(rect, -kBarBorder, -kBarBorder);
-        return result;
-    }
-    case WM_NCPAINT: {
-        NonClientDC frameDC(m_hWnd);
-        HDC dc = frameDC.get();
-        if (!dc)
-            return 0;
-        RECT window{};
-        GetWindowRect(m_hWnd, &window);
-        POINT clientOrigin{0, 0};
-        ClientToScreen(m_hWnd, &clientOrigin);
-        RECT client{};
-        GetClientRect(m_hWnd, &client);
-        OffsetRect(&client, clientOrigin.x - window.left, clientOrigin.y - window.top);
-        OffsetRect(&window, -window.left, -window.top);
-        // Fill the frame around the buttons, then draw the grip as a raised bar.
-        ExcludeClipRect(dc, client.left, client.top, client.right, client.bottom);
-        FillRect(dc, &window, GetSysColorBrush(COLOR_BTNFACE));
-        if (GripSize() > 0) {
-            bool horizontal = IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY);
-            RECT grip = horizontal ? RECT{kBarBorder + 1, kBarBorder, kBarBorder + 4, window.bottom - kBarBorder}
-                                   : RECT{kBarBorder, kBarBorder + 1, window.right - kBarBorder, kBarBorder + 4};
-            DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
-        }
+    case WM_NCCALCSIZE:
+        return OnNcCalcSize(wParam, lParam);
+    case WM_NCPAINT:
+        OnNcPaint();
         return 0;
-    }
-    case WM_NCHITTEST: {
-        // The grip and the border of a docked bar are its handle.
-        LRESULT hit = CControlBar::WindowProc(message, wParam, lParam);
-        if (hit != HTCLIENT && !IsFloating() && GetDockSite())
-            return HTCAPTION;
-        return hit;
-    }
+    case WM_NCHITTEST:
+        return OnNcHitTest(wParam, lParam);
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCAPTION) {
-            BeginDrag(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+            BeginDrag(AfxPointOf(lParam));
             return 0;
         }
         break;
     case WM_NCLBUTTONDBLCLK:
-        if (wParam == HTCAPTION && GetDockSite()) {
-            // A double click on the grip lets the bar float where it is.
-            RECT rect{};
-            GetWindowRect(m_hWnd, &rect);
-            GetDockSite()->FloatControlBar(this, POINT{rect.left, rect.top});
+        if (wParam == HTCAPTION && OnGripDoubleClick())
             return 0;
-        }
         break;
-    case WM_LBUTTONDOWN: {
-        // Pressing on the bar but not on a button drags the bar too.
-        POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (GetDockSite() && SendMessage(TB_HITTEST, 0, reinterpret_cast<LPARAM>(&point)) < 0) {
-            ClientToScreen(m_hWnd, &point);
-            BeginDrag(point);
+    case WM_LBUTTONDOWN:
+        if (OnPressBetweenButtons(AfxPointOf(lParam)))
             return 0;
-        }
         break;
-    }
-    case WM_PAINT: {
+    case WM_PAINT:
         if (wParam != 0)
             break; // asked to draw into a given context: the control's own drawing
-        PAINTSTRUCT paint{};
-        HDC dc = BeginPaint(m_hWnd, &paint);
-        if (!dc)
-            return 0;
-        CControlBar::WindowProc(message, reinterpret_cast<WPARAM>(dc), 0);
-        DrawRowSeparators(dc);
-        EndPaint(m_hWnd, &paint);
+        OnPaint();
         return 0;
-    }
     case WM_SYSCOLORCHANGE:
         // The pictures follow the new button colours.
-        CControlBar::WindowProc(message, wParam, lParam);
+        CWnd::WindowProc(message, wParam, lParam);
         if (m_nBitmapId)
             AddMappedBitmap();
         return 0;
@@ -427,5 +448,5 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return CControlBar::WindowProc(message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
 }

@@ -43,4 +43,11 @@ private:
     SIZE WrapItems(int width);
     void ReleaseImageList();
     void DrawRowSeparators(HDC dc);
+    // Handlers of the window procedure.
+    LRESULT OnNcCalcSize(WPARAM wParam, LPARAM lParam);
+    void OnNcPaint();
+    LRESULT OnNcHitTest(WPARAM wParam, LPARAM lParam);
+    bool OnGripDoubleClick();
+    bool OnPressBetweenButtons(POINT point);
+    void OnPaint();
 };

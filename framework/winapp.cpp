@@ -5,6 +5,7 @@
 #include "filedialog.h"
 #include "frame.h"
 #include "handles.h"
+#include "longpath.h"
 #include "resources.h"
 #include "startupmarks.h"
 #include "view.h"
@@ -121,9 +122,7 @@ CDocument* CWinApp::OpenDocumentFile(const wchar_t* path) {
     if (m_templates.empty() || !path)
         return nullptr;
     // A document that already holds this file is only brought forward.
-    wchar_t full[MAX_PATH * 4];
-    DWORD length = GetFullPathNameW(path, MAX_PATH * 4, full, nullptr);
-    std::wstring fullPath = (length > 0 && length < MAX_PATH * 4) ? full : path;
+    std::wstring fullPath = FullPathOrAsGiven(path);
     for (CDocTemplate* docTemplate : m_templates) {
         CDocument* doc = docTemplate->GetOnlyDocument();
         if (doc && !doc->GetPathName().empty() &&

@@ -167,15 +167,6 @@ INT_PTR CWnd::DialogBoxAttached(HINSTANCE instance, const DLGTEMPLATE* dialogTem
     return result;
 }
 
-BOOL CWnd::SubclassWindow(HWND hwnd) {
-    if (!hwnd || FromHandlePermanent(hwnd))
-        return FALSE;
-    Attach(hwnd);
-    m_pfnSuper =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AfxWndProc)));
-    return TRUE;
-}
-
 BOOL CWnd::DestroyWindow() {
     if (!m_hWnd)
         return FALSE;
@@ -253,11 +244,7 @@ std::wstring CWnd::GetWindowText() const {
     return text;
 }
 
-CWnd* CWnd::GetOwner() const {
-    if (m_pOwner)
-        return m_pOwner;
-    return FromHandlePermanent(GetParent(m_hWnd));
-}
+CWnd* CWnd::GetOwner() const { return FromHandlePermanent(GetParent(m_hWnd)); }
 
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL onlyPermanent) {
     for (HWND child = GetTopWindow(m_hWnd); child; child = GetNextWindow(child, GW_HWNDNEXT)) {

@@ -61,8 +61,6 @@ public:
     BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* windowName, DWORD style, int x, int y,
                   int width, int height, HWND parent, UINT_PTR idOrMenu, void* param);
     virtual BOOL DestroyWindow();
-    // Attaches this object to an existing window and routes its messages through this object.
-    BOOL SubclassWindow(HWND hwnd);
 
     virtual BOOL PreTranslateMessage(MSG* msg);
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -92,14 +90,12 @@ public:
     CWnd* GetOwner() const;
     // The dock site that bars made as this window's children join; frames keep one.
     CDockSite* GetDockSiteForBars() const { return m_pDockSiteForBars; }
-    void SetOwner(CWnd* owner) { m_pOwner = owner; }
     void SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL onlyPermanent = TRUE);
     void CenterWindow(HWND alternateOwner = nullptr);
 
 protected:
     // The window procedure the window had before the framework attached to it.
     WNDPROC m_pfnSuper = nullptr;
-    CWnd* m_pOwner = nullptr;
     CDockSite* m_pDockSiteForBars = nullptr;
 
     // Runs the message-table entry for a window message, if there is one.

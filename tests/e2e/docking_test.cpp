@@ -39,6 +39,14 @@ protected:
         return parent && GetAncestor(toolbar, GA_ROOT) != main() ? parent : nullptr;
     }
     int dockedOn() const { return toolFrame() ? 0 : GetDlgCtrlID(GetParent(toolbar)); }
+    // The dock bars the main window has made, by their numbers.
+    std::set<int> dockBars() const {
+        std::set<int> made;
+        for (HWND child = GetWindow(main(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (int id = GetDlgCtrlID(child); id >= kDockTop && id <= kDockBottom)
+                made.insert(id);
+        return made;
+    }
 
     // The toolbar's items on the screen, docked or floating.
     std::vector<RECT> itemRects() const { return toolbarItemRects(zel, toolbar); }
@@ -140,6 +148,9 @@ protected:
 
 TEST_F(Docking, GripDragDocksTheToolbarOnEachEdgeThenBackAtTheTop) {
     EXPECT_EQ(dockedOn(), kDockTop);
+    // Only the toolbar's edge has a dock bar at first; each other edge makes its own when the
+    // toolbar first docks there.
+    EXPECT_EQ(dockBars(), std::set<int>{kDockTop});
     expectViewFillsTheRest();
     RECT client = clientOnScreen(main());
     POINT mid = centre(client);
@@ -159,6 +170,7 @@ TEST_F(Docking, GripDragDocksTheToolbarOnEachEdgeThenBackAtTheTop) {
         SCOPED_TRACE(step.edge);
         dragToolbarTo(step.drop);
         ASSERT_TRUE(waitUntil([&] { return dockedOn() == step.dockBar; }, 5s)) << "docked on " << dockedOn();
+        EXPECT_EQ(dockBars().count(step.dockBar), 1u);
         EXPECT_EQ(zel.toolbarButtons().size(), 10u);
         RECT bar = windowRect(toolbar);
         EXPECT_EQ(bar.bottom - bar.top > bar.right - bar.left, step.vertical);
@@ -169,6 +181,7 @@ TEST_F(Docking, GripDragDocksTheToolbarOnEachEdgeThenBackAtTheTop) {
             EXPECT_TRUE(saveDocImage("toolbar-left.png", windowRect(main())));
         }
     }
+    EXPECT_EQ(dockBars(), (std::set<int>{kDockTop, kDockLeft, kDockRight, kDockBottom}));
 }
 
 TEST_F(Docking, DroppedOverTheViewItFloatsAndItsButtonsStillWork) {

@@ -89,6 +89,39 @@ protected:
 };
 } // namespace
 
+TEST_F(Bars, EachEdgeMakesItsDockBarWhenTheToolbarFirstDocksThere) {
+    // The frame's own children, not the dock site's record: what exists in the window tree.
+    auto madeDockBars = [this] {
+        std::set<UINT> made;
+        for (HWND child = GetWindow(frame->m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if (UINT id = static_cast<UINT>(GetDlgCtrlID(child));
+                id >= AFX_IDW_DOCKBAR_TOP && id <= AFX_IDW_DOCKBAR_BOTTOM)
+                made.insert(id);
+        return made;
+    };
+    EXPECT_EQ(madeDockBars(), std::set<UINT>{AFX_IDW_DOCKBAR_TOP});
+    for (UINT id : {AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT})
+        EXPECT_EQ(frame->GetDockBar(id), nullptr) << id;
+
+    // Docking back on an edge uses the dock bar made there the first time.
+    std::set<UINT> expected{AFX_IDW_DOCKBAR_TOP};
+    for (UINT id : {AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_BOTTOM,
+                    AFX_IDW_DOCKBAR_RIGHT}) {
+        SCOPED_TRACE(id);
+        CDockBar* before = frame->GetDockBar(id);
+        frame->DockControlBar(toolBar, id);
+        PumpMessages();
+        expected.insert(id);
+        EXPECT_EQ(madeDockBars(), expected);
+        ASSERT_NE(frame->GetDockBar(id), nullptr);
+        if (before) {
+            EXPECT_EQ(frame->GetDockBar(id), before);
+        }
+        EXPECT_EQ(toolBar->GetDockBar(), frame->GetDockBar(id));
+        ExpectViewFillsTheRest();
+    }
+}
+
 TEST_F(Bars, ToolbarDocksOnEachEdgeInARowOrAColumn) {
     struct Case {
         UINT dockBar;

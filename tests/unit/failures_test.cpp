@@ -231,32 +231,47 @@ TEST_F(Failures, ViewThatCannotBeMadeEndsStartUpWithTheMessage) {
     }
 }
 
-TEST_F(Failures, ADockBarThatCannotBeMadeLeavesItsEdgeWithoutOne) {
+namespace {
+// The program running, with its frame and toolbar at hand, and the blocks alive at that moment.
+class BarFailures : public Failures {
+protected:
+    void SetUp() override {
+        Failures::SetUp();
+        ASSERT_TRUE(StartZel());
+        frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        ASSERT_NE(frame, nullptr);
+        toolBar = dynamic_cast<CToolBar*>(frame->GetControlBar(AFX_IDW_TOOLBAR));
+        ASSERT_NE(toolBar, nullptr);
+        running = LiveBlocks();
+    }
+    CFrameWnd* frame = nullptr;
+    CToolBar* toolBar = nullptr;
+    std::size_t running = 0;
+};
+} // namespace
+
+TEST_F(BarFailures, ADockBarThatCannotBeMadeLeavesTheBarWhereItWas) {
     {
         Refusing leftDockBar([](const CREATESTRUCTW& cs) { return IsChildWithId(cs, AFX_IDW_DOCKBAR_LEFT); });
         BoxWatcher watcher;
-        ASSERT_TRUE(StartZel());
-        EXPECT_TRUE(watcher.Seen().empty()) << "the program starts as usual";
+        frame->DockControlBar(toolBar, AFX_IDW_DOCKBAR_LEFT);
+        PumpMessages();
+        EXPECT_TRUE(watcher.Seen().empty());
     }
-    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetDockBar(AFX_IDW_DOCKBAR_LEFT), nullptr);
-    for (UINT id : {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_RIGHT})
-        EXPECT_NE(frame->GetDockBar(id), nullptr) << id;
-    auto* toolBar = dynamic_cast<CToolBar*>(frame->GetControlBar(AFX_IDW_TOOLBAR));
-    ASSERT_NE(toolBar, nullptr);
     EXPECT_EQ(toolBar->GetDockBar(), frame->GetDockBar(AFX_IDW_DOCKBAR_TOP));
+    EXPECT_EQ(LiveBlocks(), running) << "the dock bar that was not made is freed";
+
+    // Without the refusal the same request makes the dock bar and docks the bar there.
+    frame->DockControlBar(toolBar, AFX_IDW_DOCKBAR_LEFT);
+    PumpMessages();
+    ASSERT_NE(frame->GetDockBar(AFX_IDW_DOCKBAR_LEFT), nullptr);
+    EXPECT_EQ(toolBar->GetDockBar(), frame->GetDockBar(AFX_IDW_DOCKBAR_LEFT));
     EXPECT_EQ(StopZel(), 0);
     ExpectNothingLeftAtExit();
 }
 
-TEST_F(Failures, AFloatingFrameThatCannotBeMadeLeavesTheBarDocked) {
-    ASSERT_TRUE(StartZel());
-    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
-    ASSERT_NE(frame, nullptr);
-    auto* toolBar = dynamic_cast<CToolBar*>(frame->GetControlBar(AFX_IDW_TOOLBAR));
-    ASSERT_NE(toolBar, nullptr);
-    const std::size_t running = LiveBlocks();
+TEST_F(BarFailures, AFloatingFrameThatCannotBeMadeLeavesTheBarDocked) {
     {
         Refusing toolFrames([](const CREATESTRUCTW& cs) { return (cs.dwExStyle & WS_EX_TOOLWINDOW) != 0; });
         BoxWatcher watcher;
