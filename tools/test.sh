@@ -16,8 +16,24 @@ start=$SECONDS
 . "$root/tools/lib/arch.sh"
 . "$root/tools/lib/build-tree.sh"
 . "$root/tools/lib/session.sh"
+. "$root/tools/lib/emulated.sh"
 select_arch
-echo "test.sh: running the $ZEL_ARCH build: $arch_reason; the $ZEL_OTHER_ARCH build is compiled only" >&2
+
+# What the shipped 32-bit build gets on this run: the whole suite where 32-bit code runs; else
+# compilation and its resource checks, and a smoke under emulation where its prefix is cached.
+smoke=""
+if [ "$ZEL_ARCH" = i686 ]; then
+    shipped="the full suite"
+elif [ $# -gt 0 ]; then
+    shipped="compilation and the resource checks only (the emulated smoke is left out when tests are chosen)"
+elif [ -f "$emulated_prefix/.zel-prefix" ] && emulation_available; then
+    smoke=planned
+    shipped="compilation, the resource checks and a smoke of seven end-to-end tests under qemu-user emulation"
+else
+    shipped="compilation and the resource checks only: no cached emulated prefix at $emulated_prefix"
+    shipped+=" (tools/i686-emulated-prefix.sh makes it in about 5 minutes; this command then adds a smoke)"
+fi
+echo "test.sh: the shipped i686 build gets $shipped; the suite runs on the $ZEL_ARCH build: $arch_reason" >&2
 
 build_root=${ZEL_BUILD_ROOT:-$root/build}
 export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$build_root/wineprefix-$ZEL_WINEARCH}
@@ -55,6 +71,22 @@ for dir in "${tested[@]}"; do
     # Windows fail to open without it: say so rather than leave a puzzle of failures.
     display_alive || { echo "test.sh: Xvfb ended during the tests" >&2; exit 1; }
 done
-echo "test.sh: ran the $ZEL_ARCH build ($arch_reason); compiled the $ZEL_OTHER_ARCH build only" >&2
-echo "test.sh: finished in $((SECONDS - start)) s$([ $status = 0 ] || echo ', with FAILURES')" >&2
+end_session
+trap - EXIT INT TERM
+
+if [ -n "$smoke" ]; then
+    echo "=== the shipped i686 build under emulation (tools/i686-emulated-smoke.sh)"
+    smoke_status=0
+    "$root/tools/i686-emulated-smoke.sh" "$build_root/i686-release" </dev/null || smoke_status=$?
+    case $smoke_status in
+    0) shipped="compilation, the resource checks and a smoke under emulation, which passed" ;;
+    77) shipped="compilation and the resource checks only: the emulated smoke could not run here" ;;
+    *)
+        shipped="compilation, the resource checks and a smoke under emulation, which FAILED"
+        status=1
+        ;;
+    esac
+fi
+echo "test.sh: finished in $((SECONDS - start)) s$([ $status = 0 ] || echo ', with FAILURES');" \
+    "the suite ran on the $ZEL_ARCH build, and the shipped i686 build got $shipped" >&2
 exit $status

@@ -49,17 +49,22 @@ select_arch() {
     if [ -n "${ZEL_ARCH:-}" ]; then
         case "$ZEL_ARCH" in
         i686)
-            if ! machine_runs_32bit; then
+            # Asked for, it may run through an emulator (tools/i686-emulated-smoke.sh does so).
+            if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
                 echo "ZEL_ARCH=i686, but this machine runs no 32-bit code (/usr/lib/wine/wine does not start)" >&2
                 return 1
             fi
-            arch_reason="ZEL_ARCH=i686 was asked for" ;;
+            arch_reason="ZEL_ARCH=i686 was asked for"
+            machine_runs_32bit || arch_reason+=", and 32-bit programs run here only through an emulator" ;;
         x86_64) arch_reason="ZEL_ARCH=x86_64 was asked for" ;;
         *) echo "ZEL_ARCH must be i686 or x86_64, not '$ZEL_ARCH'" >&2; return 2 ;;
         esac
     elif machine_runs_32bit; then
         ZEL_ARCH=i686
         arch_reason="this machine runs 32-bit code, so the shipped 32-bit build is the one tested"
+    elif i386_emulated; then
+        ZEL_ARCH=x86_64
+        arch_reason="this machine runs 32-bit code only through an emulator (qemu-user, registered with binfmt_misc), too slowly for the whole suite, so the 64-bit build is tested"
     else
         ZEL_ARCH=x86_64
         arch_reason="this machine runs no 32-bit code (kernel without IA-32 emulation), so the 64-bit build is tested"
