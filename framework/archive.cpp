@@ -2,6 +2,8 @@
 #include "resources.h"
 #include "res/fwres.h"
 
+#include <algorithm>
+
 CFileException::Cause CFileException::OsErrorToCause(LONG osError) {
     switch (osError) {
     case NO_ERROR:
@@ -140,6 +142,19 @@ void CFile::Close() {
 }
 
 void CFile::Abort() { m_file.reset(); }
+
+void CMemFile::Write(const void* data, UINT count) {
+    const auto* bytes = static_cast<const BYTE*>(data);
+    m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+}
+
+UINT CMemFile::Read(void* data, UINT count) {
+    std::size_t available = m_bytes.size() - m_position;
+    UINT read = count < available ? count : static_cast<UINT>(available);
+    std::copy_n(m_bytes.data() + m_position, read, static_cast<BYTE*>(data));
+    m_position += read;
+    return read;
+}
 
 void CArchive::Write(const void* data, UINT count) { m_pFile->Write(data, count); }
 

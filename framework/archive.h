@@ -7,6 +7,7 @@
 #include "object.h"
 
 #include <string>
+#include <vector>
 
 class CFileException : public CException {
 public:
@@ -56,14 +57,15 @@ public:
     };
 
     CFile() = default;
+    virtual ~CFile() = default;
     CFile(const CFile&) = delete;
     CFile& operator=(const CFile&) = delete;
 
     // Opens the file; on failure fills error (when given) and returns false.
     BOOL Open(const wchar_t* path, UINT flags, CFileException* error = nullptr);
-    void Write(const void* data, UINT count); // throws CFileException
-    UINT Read(void* data, UINT count);        // throws CFileException
-    ULONGLONG GetLength() const;
+    virtual void Write(const void* data, UINT count); // throws CFileException
+    virtual UINT Read(void* data, UINT count);        // throws CFileException
+    virtual ULONGLONG GetLength() const;
     void Flush();
     void Close(); // throws CFileException when the system reports a failure
     void Abort(); // closes without reporting anything
@@ -74,6 +76,20 @@ public:
 private:
     UniqueFile m_file;
     std::wstring m_strFileName;
+};
+
+// A file in memory, never opened on disk: where a document keeps its contents aside while it
+// reads another file (CDocument::OnOpenDocument).
+class CMemFile : public CFile {
+public:
+    void Write(const void* data, UINT count) override;
+    UINT Read(void* data, UINT count) override;
+    ULONGLONG GetLength() const override { return m_bytes.size(); }
+    void SeekToBegin() { m_position = 0; }
+
+private:
+    std::vector<BYTE> m_bytes;
+    std::size_t m_position = 0;
 };
 
 class CArchive {

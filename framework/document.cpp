@@ -109,24 +109,36 @@ BOOL CDocument::OnOpenDocument(const wchar_t* path) {
         ReportSaveLoadException(path, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
+    // A document gives up its data only through Serialize, and reads a file only once emptied
+    // (DeleteContents). So what it holds is stored aside first, and read back if the load
+    // fails half-way: a failed open leaves the document as it was.
+    CMemFile kept;
+    SerializeThrough(kept, CArchive::store);
+    const BOOL wasModified = IsModified();
     DeleteContents();
     SetModifiedFlag(TRUE); // dirty while loading
     try {
-        if (file.GetLength() != 0) {
-            CArchive archive(&file, CArchive::load);
-            Serialize(archive);
-            archive.Close();
-        }
+        if (file.GetLength() != 0)
+            SerializeThrough(file, CArchive::load);
         file.Close();
     } catch (CFileException& failure) {
         file.Abort();
         DeleteContents();
+        kept.SeekToBegin();
+        SerializeThrough(kept, CArchive::load);
+        SetModifiedFlag(wasModified);
         failure.m_strFileName = path;
         ReportSaveLoadException(path, &failure, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
     return TRUE;
+}
+
+void CDocument::SerializeThrough(CFile& file, CArchive::Mode mode) {
+    CArchive archive(&file, mode);
+    Serialize(archive);
+    archive.Close();
 }
 
 BOOL CDocument::OnSaveDocument(const wchar_t* path) {
@@ -140,9 +152,7 @@ BOOL CDocument::OnSaveDocument(const wchar_t* path) {
                           CFile::modeReadWrite | CFile::shareExclusive | CFile::modeCreate, &error);
         try {
             if (saved) {
-                CArchive archive(&file, CArchive::store);
-                Serialize(archive);
-                archive.Close();
+                SerializeThrough(file, CArchive::store);
                 file.Flush();
                 file.Close();
             }
@@ -338,6 +348,7 @@ void CSingleDocTemplate::SetDefaultTitle(CDocument* doc) {
 }
 
 CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVisible) {
+    m_lastOpenFailedOnFile = false;
     CDocument* doc = m_pOnlyDoc;
     CFrameWnd* frame = nullptr;
     bool created = false;
@@ -375,14 +386,12 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVi
             return nullptr;
         }
     } else {
-        // A failed open leaves the document (and its frame, when it existed before) as it was.
-        std::wstring keptPath = doc->GetPathName();
+        // A failed open leaves the document as it was (OnOpenDocument), and its frame when it
+        // existed before.
         if (!doc->OnOpenDocument(path)) {
-            if (created) {
+            m_lastOpenFailedOnFile = true;
+            if (created)
                 frame->DestroyWindow();
-            } else if (!keptPath.empty()) {
-                doc->SetModifiedFlag(FALSE);
-            }
             return nullptr;
         }
         doc->SetPathName(path);

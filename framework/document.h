@@ -77,6 +77,10 @@ public:
     std::vector<CView*> m_viewList;
     BOOL m_bModified = FALSE;
     BOOL m_bAutoDelete = TRUE;
+
+private:
+    // Serialize through an archive of this mode on the file, closed afterwards.
+    void SerializeThrough(CFile& file, CArchive::Mode mode);
 };
 
 class CDocTemplate : public CCmdTarget {
@@ -99,6 +103,10 @@ public:
     virtual CDocument* GetOnlyDocument() const = 0;
     // Opens the file, or makes a new document when path is null.
     virtual CDocument* OpenDocumentFile(const wchar_t* path, BOOL makeVisible = TRUE) = 0;
+    // After OpenDocumentFile gave no document: true when the file itself could not be read (the
+    // user was told why), false when the open stopped before reading it (a Cancel at the
+    // question whether to save, a window that could not be made).
+    bool LastOpenFailedOnFile() const { return m_lastOpenFailedOnFile; }
     virtual void SetDefaultTitle(CDocument* doc) = 0;
     virtual void CloseAllDocuments(BOOL endSession);
 
@@ -116,6 +124,9 @@ public:
     const CRuntimeClass* m_pFrameClass;
     const CRuntimeClass* m_pViewClass;
     std::wstring m_strDocStrings;
+
+protected:
+    bool m_lastOpenFailedOnFile = false;
 
 private:
     CRecentFileList* m_pRecentFileList = nullptr;

@@ -20,6 +20,25 @@ bool TakeAttributes(const std::wstring& from, const std::wstring& to) {
     return SetFileAttributesW(to.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != FALSE;
 }
 
+// How file systems without ReplaceFileW's operation refuse it, having moved nothing: local
+// drivers that lack the request answer ERROR_INVALID_FUNCTION, network redirectors and servers
+// ERROR_NOT_SUPPORTED, systems without the call ERROR_CALL_NOT_IMPLEMENTED, and redirectors that
+// do not know the request's flags ERROR_INVALID_PARAMETER (ours are fixed and valid, and the
+// paths were checked by Prepare). Errors that say something else failed are not in the list.
+bool RefusesReplaceFile(DWORD error) {
+    switch (error) {
+    case ERROR_INVALID_FUNCTION:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_CALL_NOT_IMPLEMENTED:
+    case ERROR_INVALID_PARAMETER:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
 // Why the system cannot open the file for replacing it (0 when it can): what a direct write
 // would be told, such as a sharing violation when another program holds it.
 DWORD WhyNotReplaceable(const std::wstring& path) {
@@ -91,11 +110,15 @@ std::wstring FileReplacement::CreateTemporaryFile() {
     return {};
 }
 
-bool FileReplacement::Commit() {
+bool FileReplacement::Commit() { return Commit(Method::replaceFile); }
+
+bool FileReplacement::CommitByMoving() { return Commit(Method::moves); }
+
+bool FileReplacement::Commit(Method method) {
     if (m_temporary.empty())
         return Fail(ERROR_INVALID_FUNCTION);
     if (m_targetExists) {
-        if (!Replace())
+        if (!Replace(method))
             return false;
     } else if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         return Fail(GetLastError());
@@ -104,24 +127,27 @@ bool FileReplacement::Commit() {
     return true;
 }
 
-bool FileReplacement::Replace() {
+bool FileReplacement::Replace(Method method) {
     if (!TakeAttributes(m_target, m_temporary))
         return Fail(GetLastError());
-    // ReplaceFileW keeps the creation time and security. With a backup name, a replacement
-    // that fails half-way leaves the old content under that name, from where it is put back.
-    // The name is found free by making a file, which goes again so that ReplaceFileW finds
-    // no file there to overwrite.
+    // A free name for the old file while it steps aside. It is found free by making a file,
+    // which goes again so that nothing is overwritten there.
     std::wstring backup = CreateTemporaryFile();
     if (backup.empty())
         return false;
     DeleteFileW(backup.c_str());
+    if (method == Method::moves)
+        return ReplaceByMoving(backup);
+    // ReplaceFileW keeps the creation time and security. With a backup name, a replacement
+    // that fails half-way leaves the old content under that name, from where it is put back.
     if (ReplaceFileW(m_target.c_str(), m_temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
         DeleteFileW(backup.c_str());
         return true;
     }
     DWORD error = GetLastError();
-    if (GetFileAttributesW(m_target.c_str()) == INVALID_FILE_ATTRIBUTES &&
-        GetFileAttributesW(backup.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (RefusesReplaceFile(error) && Exists(m_target) && !Exists(backup))
+        return ReplaceByMoving(backup);
+    if (!Exists(m_target) && Exists(backup)) {
         // Stopped half-way (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2): the old file is the backup
         // now. It goes back; if even that fails, it stays under the backup name.
         if (!MoveFileExW(backup.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH))
@@ -133,4 +159,19 @@ bool FileReplacement::Replace() {
     }
     DeleteFileW(backup.c_str());
     return Fail(error);
+}
+
+bool FileReplacement::ReplaceByMoving(const std::wstring& aside) {
+    // The old file steps aside whole, the complete new one takes its name, and only then does
+    // the old one go. Renames within a folder are what every file system offers.
+    if (!MoveFileExW(m_target.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH))
+        return Fail(GetLastError());
+    if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DWORD error = GetLastError();
+        // The old file goes back; if even that fails, it stays whole under the aside name.
+        MoveFileExW(aside.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH);
+        return Fail(error);
+    }
+    DeleteFileW(aside.c_str());
+    return true;
 }

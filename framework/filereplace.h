@@ -29,7 +29,14 @@ public:
     // attributes, creation time and security (the last two where the file system records them
     // for a file: under Wine, creation time is the inode's change time and security is made up
     // from the Unix mode), a new one is moved into place.
+    // Where the file system refuses ReplaceFileW (errors that say it lacks the operation), the
+    // same is done by renames, as CommitByMoving does.
     bool Commit();
+    // Commit without ReplaceFileW: the old file is renamed aside, the new one renamed into its
+    // place, and the old one deleted; if the new one cannot take its place, the old one is
+    // renamed back. The old file stays whole throughout and the attributes are kept, not the
+    // creation time and security.
+    bool CommitByMoving();
     // The system's error code of the failure, 0 when nothing failed.
     DWORD Error() const { return m_error; }
 
@@ -37,7 +44,10 @@ private:
     bool Fail(DWORD error);
     // A new empty file with a short name of our own in the target's folder, or an empty string.
     std::wstring CreateTemporaryFile();
-    bool Replace();
+    enum class Method { replaceFile, moves };
+    bool Commit(Method method);
+    bool Replace(Method method);
+    bool ReplaceByMoving(const std::wstring& aside);
 
     std::wstring m_target; // full, in the extended-length form where it needs it
     std::wstring m_temporary;

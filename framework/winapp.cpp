@@ -171,7 +171,8 @@ BOOL CWinApp::OnOpenRecentFile(UINT id) {
     if (index < 0 || index >= m_pRecentFileList->GetSize() || (*m_pRecentFileList)[index].empty())
         return FALSE;
     std::wstring path = (*m_pRecentFileList)[index];
-    if (!OpenDocumentFile(path.c_str()))
+    // A Cancel at a prompt keeps the entry; a file that could not be read leaves the list.
+    if (!OpenDocumentFile(path.c_str()) && !m_templates.empty() && m_templates.front()->LastOpenFailedOnFile())
         m_pRecentFileList->Remove(index);
     return TRUE;
 }

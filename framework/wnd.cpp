@@ -17,23 +17,56 @@ std::unordered_map<HWND, CWnd*>& HandleMap() {
     return map;
 }
 
-// The object waiting for the next window this thread creates.
-thread_local CWnd* t_creating = nullptr;
+// The window a creation waits for, told from others the thread makes meanwhile (an input-method
+// window, a window another hook makes while it looks at ours) by the values passed to
+// CreateWindowExW, which the hook's CREATESTRUCTW carries (not always at the same addresses).
+struct AwaitedWindow {
+    CWnd* wnd = nullptr;
+    HWND parent = nullptr;
+    const wchar_t* className = nullptr;
+    // Compared for CreateEx only: the system loads a dialog's menu itself.
+    bool byIdAndParams = false;
+    HMENU idOrMenu = nullptr;
+    void* params = nullptr;
+};
+
+thread_local AwaitedWindow t_awaited;
 thread_local HHOOK t_cbtHook = nullptr;
 // Creations under way on this thread. A window made while another is being made (a frame's
 // bars and view, in its WM_CREATE) uses the hook already there: setting and removing a hook
 // are each a round trip to the window server.
 thread_local int t_creations = 0;
 
-void HookWindowCreate(CWnd* wnd) {
-    t_creating = wnd;
-    ++t_creations;
-    if (!t_cbtHook)
+// Class names are strings or atoms; names compare without case, as the system compares them.
+bool SameClass(const wchar_t* seen, const wchar_t* awaited) {
+    if (IS_INTRESOURCE(seen) || IS_INTRESOURCE(awaited))
+        return seen == awaited;
+    return CompareStringOrdinal(seen, -1, awaited, -1, TRUE) == CSTR_EQUAL;
+}
+
+bool IsAwaited(const CREATESTRUCTW& cs) {
+    const AwaitedWindow& awaited = t_awaited;
+    return awaited.wnd && cs.hwndParent == awaited.parent && SameClass(cs.lpszClass, awaited.className) &&
+           (!awaited.byIdAndParams || (cs.hMenu == awaited.idOrMenu && cs.lpCreateParams == awaited.params));
+}
+
+// Without the hook the object could not be attached before the window's first message, so
+// the creation must not go ahead.
+bool HookWindowCreate(const AwaitedWindow& awaited) {
+    if (!t_cbtHook) {
         t_cbtHook = SetWindowsHookExW(WH_CBT, AfxCbtHook, nullptr, GetCurrentThreadId());
+        if (!t_cbtHook) {
+            TRACE(traceGeneral, 0, "no creation hook (error %lu): the window is not made\n", GetLastError());
+            return false;
+        }
+    }
+    t_awaited = awaited;
+    ++t_creations;
+    return true;
 }
 
 void UnhookWindowCreate() {
-    t_creating = nullptr;
+    t_awaited = {};
     if (--t_creations > 0)
         return;
     t_creations = 0;
@@ -42,19 +75,44 @@ void UnhookWindowCreate() {
         t_cbtHook = nullptr;
     }
 }
+
+// The window class a dialog template names: its own, or the system's dialog class. After the
+// fixed header come the menu and the class, each 0 (none), 0xFFFF and a number, or a string.
+const wchar_t* DialogClassOf(const DLGTEMPLATE* dialogTemplate) {
+    const auto* words = reinterpret_cast<const WORD*>(dialogTemplate);
+    const bool extended = words[0] == 1 && words[1] == 0xFFFF;
+    words += extended ? 13 : 9;
+    if (*words == 0xFFFF)
+        words += 2;
+    else
+        words += wcslen(reinterpret_cast<const wchar_t*>(words)) + 1;
+    if (*words == 0)
+        return MAKEINTRESOURCEW(0x8002); // the dialog class
+    if (*words == 0xFFFF)
+        return MAKEINTRESOURCEW(words[1]);
+    return reinterpret_cast<const wchar_t*>(words);
+}
 } // namespace
 
 // Attaches the waiting object to the window being created, before the window's first message.
 LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_CREATEWND && t_creating) {
+    if (code == HCBT_CREATEWND && IsAwaited(*reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs)) {
         // Another hook may still refuse the window; then it never exists and the object stays
-        // with whoever holds it.
+        // with whoever holds it. Windows made meanwhile are not the awaited one.
         if (LRESULT refused = CallNextHookEx(nullptr, code, wParam, lParam))
             return refused;
         auto hwnd = reinterpret_cast<HWND>(wParam);
-        CWnd* wnd = t_creating;
-        t_creating = nullptr;
-        wnd->Attach(hwnd);
+        CWnd* wnd = t_awaited.wnd;
+        t_awaited.wnd = nullptr;
+        try {
+            wnd->Attach(hwnd);
+        } catch (...) {
+            // No room to note the window: it is refused, and the object stays with its owner.
+            // An exception must not unwind through the system's frames around this hook.
+            wnd->m_hWnd = nullptr;
+            TRACE(traceGeneral, 0, "a window could not be attached: it is not made\n");
+            return 1;
+        }
         if (wnd->m_pOwnerUntilCreated) {
             wnd->m_pOwnerUntilCreated->release(); // the window owns it now
             wnd->m_pOwnerUntilCreated = nullptr;
@@ -152,7 +210,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
     cs.lpCreateParams = param;
     if (!PreCreateWindow(cs))
         return FALSE;
-    HookWindowCreate(this);
+    if (!HookWindowCreate({this, cs.hwndParent, cs.lpszClass, true, cs.hMenu, cs.lpCreateParams}))
+        return FALSE;
     HWND hwnd = CreateWindowExW(cs.dwExStyle, cs.lpszClass, cs.lpszName, cs.style, cs.x, cs.y, cs.cx, cs.cy,
                                 cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
     UnhookWindowCreate();
@@ -160,7 +219,8 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* wind
 }
 
 INT_PTR CWnd::DialogBoxAttached(HINSTANCE instance, const DLGTEMPLATE* dialogTemplate, HWND owner, DLGPROC procedure) {
-    HookWindowCreate(this);
+    if (!HookWindowCreate({this, owner, DialogClassOf(dialogTemplate)}))
+        return -1;
     INT_PTR result =
         DialogBoxIndirectParamW(instance, dialogTemplate, owner, procedure, reinterpret_cast<LPARAM>(this));
     UnhookWindowCreate();

@@ -30,9 +30,10 @@ public:
 //  - from the moment the window exists (before the window's first message), the window: only
 //    PostNcDestroy frees it from then on, also when the creation fails after that moment, since a
 //    window whose WM_CREATE answers -1 still gets WM_NCDESTROY.
-// A creation that fails before the window exists (no class, a hook that says no, a parent that
-// is gone) leaves the object with the unique_ptr, which frees it. Either way it is freed exactly
-// once, whoever failed, and nothing may touch it after a failed creation.
+// A creation that fails before the window exists (no class, a hook that says no, no creation
+// hook to be had, a parent that is gone) leaves the object with the unique_ptr, which frees it.
+// Either way it is freed exactly once, whoever failed, and nothing may touch it after a failed
+// creation.
 //
 // AfxCreateOwned carries this out: `create(object)` makes the window (through CreateEx) and
 // answers whether it did. The result is the object, owned by its window now, or null.

@@ -28,10 +28,10 @@ elif [ $# -gt 0 ]; then
     shipped="compilation and the resource checks only (the emulated smoke is left out when tests are chosen)"
 elif [ -f "$emulated_prefix/.zel-prefix" ] && emulation_available; then
     smoke=planned
-    shipped="compilation, the resource checks and a smoke of seven end-to-end tests under qemu-user emulation"
+    shipped="compilation, the resource checks and a smoke under qemu-user emulation (seven end-to-end tests, the handlers that throw)"
 else
     shipped="compilation and the resource checks only: no cached emulated prefix at $emulated_prefix"
-    shipped+=" (tools/i686-emulated-prefix.sh makes it in about 5 minutes; this command then adds a smoke)"
+    shipped+=" (tools/i686-emulated-prefix.sh makes it, in a few minutes; this command then adds a smoke)"
 fi
 echo "test.sh: the shipped i686 build gets $shipped; the suite runs on the $ZEL_ARCH build: $arch_reason" >&2
 

@@ -133,3 +133,115 @@ TEST_F(Documents, RecentFilesAreWrittenAtExitAndReadAtTheNextStart) {
     EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, section.c_str(), L"File3", RRF_RT_ANY, nullptr, nullptr, nullptr),
               ERROR_SUCCESS);
 }
+
+namespace {
+// A document that holds data: a count of bytes, then the bytes. Its load reads byte by byte
+// into the document, so a short file fails half-way with part of the new data already in.
+class HoldingDocument : public CDocument {
+public:
+    std::string data;
+    void Serialize(CArchive& ar) override {
+        if (ar.IsStoring()) {
+            auto size = static_cast<UINT>(data.size());
+            ar.Write(&size, sizeof size);
+            ar.Write(data.data(), size);
+            return;
+        }
+        UINT size = 0;
+        ReadOrThrow(ar, &size, sizeof size);
+        for (UINT i = 0; i < size; ++i) {
+            char byte = 0;
+            ReadOrThrow(ar, &byte, 1);
+            data.push_back(byte);
+        }
+    }
+    void DeleteContents() override { data.clear(); }
+
+private:
+    static void ReadOrThrow(CArchive& ar, void* into, UINT count) {
+        if (ar.Read(into, count) != count)
+            throw CFileException(CFileException::endOfFile, ERROR_HANDLE_EOF, L"");
+    }
+};
+
+std::string Stored(const std::string& data) {
+    auto size = static_cast<UINT>(data.size());
+    return std::string(reinterpret_cast<const char*>(&size), sizeof size) + data;
+}
+} // namespace
+
+TEST_F(Documents, ALoadThatFailsHalfWayLeavesTheDocumentAsItWas) {
+    std::wstring own = folder.Path(L"own.dat");
+    std::wstring broken = folder.Path(L"broken.dat");
+    // Says it holds 100 bytes, and holds 5 of them.
+    WriteFileBytes(broken, Stored(std::string(100, 'n')).substr(0, sizeof(UINT) + 5));
+    for (BOOL modified : {FALSE, TRUE}) {
+        SCOPED_TRACE(modified ? "modified" : "saved");
+        HoldingDocument holding;
+        holding.data = "what the user has";
+        holding.SetPathName(own.c_str(), FALSE);
+        holding.SetModifiedFlag(modified);
+        WriteFileBytes(own, "stale");
+        {
+            BoxWatcher watcher;
+            EXPECT_FALSE(holding.OnOpenDocument(broken.c_str()));
+            std::vector<SeenBox> seen = watcher.Seen();
+            ASSERT_EQ(seen.size(), 1u);
+            EXPECT_NE(seen[0].text.find(broken), std::wstring::npos) << "the message names the file";
+        }
+        EXPECT_EQ(holding.data, "what the user has");
+        EXPECT_EQ(holding.GetPathName(), own);
+        EXPECT_EQ(holding.GetTitle(), L"own.dat");
+        EXPECT_EQ(holding.IsModified(), modified);
+
+        // Ctrl+S then writes what the document holds, not an emptied document.
+        holding.OnFileSave();
+        const std::string stored = Stored("what the user has");
+        EXPECT_EQ(ReadFileBytes(own), std::wstring(stored.begin(), stored.end()));
+        EXPECT_FALSE(holding.IsModified());
+    }
+}
+
+TEST_F(Documents, AFailedOpenKeepsTheModifiedFlagOfATitledDocument) {
+    std::wstring own = folder.Path(L"own.zel");
+    ASSERT_TRUE(doc->DoSave(own.c_str()));
+    doc->SetModifiedFlag(TRUE);
+    {
+        // "No" at the question whether to save, then the message that the file is missing.
+        BoxWatcher watcher([](HWND box) { PostMessageW(box, WM_COMMAND, GetDlgItem(box, IDNO) ? IDNO : IDOK, 0); });
+        EXPECT_EQ(theApp.OpenDocumentFile(folder.Path(L"missing.zel").c_str()), nullptr);
+        EXPECT_EQ(watcher.Seen().size(), 2u);
+    }
+    EXPECT_EQ(Title(), L"own.zel - Zel");
+    EXPECT_TRUE(doc->IsModified());
+    doc->SetModifiedFlag(FALSE); // closing asks nothing
+}
+
+TEST_F(Documents, ARecentFileLeavesTheListOnlyWhenItCannotBeOpened) {
+    std::wstring kept = folder.Path(L"kept.zel");
+    ASSERT_TRUE(doc->DoSave(kept.c_str()));
+    ASSERT_TRUE(doc->DoSave(folder.Path(L"current.zel").c_str()));
+    ASSERT_EQ((*theApp.m_pRecentFileList)[1], kept);
+    const UINT second = ID_FILE_MRU_FILE1 + 1;
+
+    // Cancel at the question whether to save: the entry stays where it was.
+    doc->SetModifiedFlag(TRUE);
+    {
+        BoxWatcher watcher(IDCANCEL);
+        frame->SendMessage(WM_COMMAND, second);
+        EXPECT_EQ(watcher.Seen().size(), 1u);
+    }
+    EXPECT_EQ(Title(), L"current.zel - Zel");
+    EXPECT_EQ((*theApp.m_pRecentFileList)[1], kept);
+
+    // The file gone: the user is told, and the entry goes.
+    doc->SetModifiedFlag(FALSE);
+    ASSERT_TRUE(DeleteFileW(kept.c_str()));
+    {
+        BoxWatcher watcher;
+        frame->SendMessage(WM_COMMAND, second);
+        EXPECT_EQ(watcher.Seen().size(), 1u);
+    }
+    EXPECT_EQ(Title(), L"current.zel - Zel");
+    EXPECT_TRUE((*theApp.m_pRecentFileList)[1].empty());
+}

@@ -3,6 +3,7 @@
 // names past MAX_PATH save like short ones; and no temporary file is ever left behind.
 #include "support.h"
 
+#include "filereplace.h"
 #include "files.h"
 #include "framework.h"
 #include "zel.h"
@@ -220,5 +221,47 @@ TEST_F(Saving, FoldersAndNamesPastMaxPathSaveLikeShortOnes) {
         EXPECT_EQ(folderEntries(*made).size(), 1u) << "a temporary file was left";
         EXPECT_EQ(doc->GetPathName(), path);
         Empty();
+    }
+}
+
+// Where the file system refuses ReplaceFileW, the replacement is made by renames instead: the new
+// file takes the old one's place and attributes, or, when it cannot (another program holds it
+// and lets nobody rename it, by which time the old file has stepped aside), the old file comes
+// back whole. Either way no other file is left.
+TEST(ReplacingByRenames, TheNewFileTakesThePlaceOrTheOldOneIsBackWhole) {
+    struct Case {
+        DWORD attributes;
+        bool newFileHeld;
+    };
+    const Case cases[] = {
+        {FILE_ATTRIBUTE_NORMAL, false},
+        {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, false},
+        {FILE_ATTRIBUTE_HIDDEN, true},
+    };
+    ScratchFolder folder;
+    const std::wstring path = folder.Path(L"partage.zel");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "attributes " << std::hex << c.attributes
+                                        << (c.newFileHeld ? ", held" : ""));
+        ASSERT_TRUE(WriteBytes(path, "ancien contenu"));
+        ASSERT_TRUE(SetFileAttributesW(path.c_str(), c.attributes));
+        const DWORD before = GetFileAttributesW(path.c_str());
+        {
+            FileReplacement replacement(path);
+            ASSERT_TRUE(replacement.Prepare());
+            ASSERT_TRUE(WriteBytes(replacement.TemporaryPath(), "nouveau"));
+            UniqueFile holder;
+            if (c.newFileHeld) {
+                holder.reset(CreateFileW(replacement.TemporaryPath().c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+                ASSERT_TRUE(holder);
+            }
+            EXPECT_EQ(replacement.CommitByMoving(), !c.newFileHeld);
+            EXPECT_EQ(replacement.Error(), c.newFileHeld ? static_cast<DWORD>(ERROR_SHARING_VIOLATION) : 0u);
+        }
+        EXPECT_EQ(Bytes(path), c.newFileHeld ? "ancien contenu" : "nouveau");
+        EXPECT_EQ(GetFileAttributesW(path.c_str()), before);
+        EXPECT_EQ(folderEntries(folder.Path()), std::vector<std::wstring>{L"partage.zel"});
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
