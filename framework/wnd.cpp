@@ -110,7 +110,7 @@ LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam) {
             // No room to note the window: it is refused, and the object stays with its owner.
             // An exception must not unwind through the system's frames around this hook.
             wnd->m_hWnd = nullptr;
-            TRACE(traceGeneral, 0, "a window could not be attached: it is not made\n");
+            TRACE(traceGeneral, 0, "window %p could not be attached: it is not made\n", static_cast<void*>(hwnd));
             return 1;
         }
         if (wnd->m_pOwnerUntilCreated) {
