@@ -144,6 +144,15 @@ std::function<void(HWND)> KeepThePrintingBox(std::atomic<HWND>& printingBox) {
     };
 }
 
+// The message boxes seen (not the dialogs), as "caption: text".
+std::vector<std::wstring> MessagesSeen(BoxWatcher& watcher) {
+    std::vector<std::wstring> messages;
+    for (const SeenBox& box : watcher.Seen())
+        if (!box.text.empty())
+            messages.push_back(box.caption + L": " + box.text);
+    return messages;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -240,12 +249,24 @@ TEST_F(Printing, AJobThatCannotStartIsReportedAndEndsCleanly) {
     printing->onBegin = [&memory](CDC* dc) { dc->m_hDC = memory.get(); };
     BoxWatcher watcher(AnswerPrintDialog(IDOK));
     printing->OnFilePrint();
-    std::vector<std::wstring> messages;
-    for (const SeenBox& box : watcher.Seen())
-        if (!box.text.empty())
-            messages.push_back(box.caption + L": " + box.text);
-    EXPECT_EQ(messages, std::vector<std::wstring>{L"Zel: Could not start print job."});
+    EXPECT_EQ(MessagesSeen(watcher), std::vector<std::wstring>{L"Zel: Could not start print job."});
     EXPECT_EQ(printing->calls.back(), "end");
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
+TEST_F(Printing, AJobThatBreaksOffAfterItStartedIsReportedAndEndsCleanly) {
+    RecordingView* printing = MakeRecordingView();
+    printing->maxPage = 2;
+    // While page 1 is drawn the view swaps the printer for a memory device context, on which no
+    // page can end: the job breaks off after it started.
+    UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+    CDC* printerDC = nullptr;
+    printing->onBegin = [&printerDC](CDC* dc) { printerDC = dc; };
+    printing->onPage = [&printerDC, &memory](UINT) { printerDC->m_hDC = memory.get(); };
+    BoxWatcher watcher(AnswerPrintDialog(IDOK));
+    printing->OnFilePrint();
+    EXPECT_EQ(MessagesSeen(watcher), std::vector<std::wstring>{L"Zel: Could not start print job."});
+    EXPECT_EQ(printing->calls, (std::vector<std::string>{"prepare", "begin", "print 1", "end"}));
     EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
 }
 
