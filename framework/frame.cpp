@@ -440,8 +440,9 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT id = LOWORD(wParam);
     UINT code = HIWORD(wParam);
-    if (lParam == 0 && code <= 1 && id != 0) {
-        // Menu items and accelerators: a command disabled at this moment runs nothing.
+    if (code <= 1 && id != 0) {
+        // Menu items, accelerators and toolbar buttons: a command disabled at this moment runs
+        // nothing.
         CEnabledStateCmdUI state;
         state.m_nID = id;
         OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
@@ -548,6 +549,11 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_ENABLE:
+        // The system leaves owned popups enabled when their owner is disabled (by a modal box or
+        // the printing box): the tool frames follow the frame, so nothing behind the box reacts.
+        m_dockSite.EnableFloatingFrames(wParam != 0);
+        break;
     case WM_DESTROY:
         OnDestroy();
         break;

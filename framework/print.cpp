@@ -20,6 +20,9 @@ namespace {
 
 bool g_userAbort = false;
 HWND g_printingBox = nullptr;
+// A job runs from its print dialog to its end. The abort procedure dispatches messages meanwhile,
+// and a second job started from one of them would take over the first one's box and flags.
+bool g_jobRunning = false;
 HWND g_disabledWindow = nullptr; // the main window, disabled while the box stands in for it
 
 // Takes the box down: hidden on Cancel, destroyed when the job ends. The window the box disabled
@@ -165,6 +168,14 @@ void CView::OnFilePrintDirect() {
 }
 
 void CView::PrintDocument(CPrintInfo& info) {
+    if (g_jobRunning)
+        return;
+    struct JobMark {
+        JobMark() { g_jobRunning = true; }
+        ~JobMark() { g_jobRunning = false; }
+        JobMark(const JobMark&) = delete;
+        JobMark& operator=(const JobMark&) = delete;
+    } running;
     if (!OnPreparePrinting(&info))
         return;
     CPrinterNames printer = CPrinterSettings::ReadNames(info.m_pd.hDevNames);
