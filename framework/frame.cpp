@@ -492,10 +492,25 @@ void CFrameWnd::OnClose() {
         SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
         return;
     }
+    if (CanCloseDocument())
+        DestroyWindow();
+}
+
+bool CFrameWnd::CanCloseDocument() {
     CDocument* doc = GetActiveDocument();
-    if (doc && !doc->CanCloseFrame(this))
+    return !doc || doc->CanCloseFrame(this);
+}
+
+void CFrameWnd::OnEndSession() {
+    // The process ends once the session's end has been answered, and the message loop never
+    // sees its quit message: the exit step runs here, after the frame has closed as at Close.
+    CWinThread* thread = AfxGetThread();
+    if (!thread || thread->m_pMainWnd != this)
         return;
-    DestroyWindow();
+    if (m_bInPrintPreview)
+        SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    DestroyWindow(); // this object goes with its window
+    thread->ExitInstance();
 }
 
 void CFrameWnd::OnDestroy() {
@@ -548,6 +563,13 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_CLOSE:
         OnClose();
+        return 0;
+    case WM_QUERYENDSESSION:
+        // Answered as Close would be.
+        return CanCloseDocument();
+    case WM_ENDSESSION:
+        if (wParam)
+            OnEndSession();
         return 0;
     case WM_ENABLE:
         // The system leaves owned popups enabled when their owner is disabled (by a modal box or
