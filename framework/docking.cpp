@@ -446,6 +446,12 @@ void CDockSite::SetEdgeRect(UINT dockBarId, const RECT& clientRect) {
 
 void CDockSite::AddControlBar(CControlBar* bar) { m_listControlBars.push_back(bar); }
 
+void CDockSite::EnableFloatingFrames(bool enable) {
+    for (CControlBar* bar : m_listControlBars)
+        if (bar->m_pFloatFrame && bar->m_pFloatFrame->m_hWnd)
+            EnableWindow(bar->m_pFloatFrame->m_hWnd, enable);
+}
+
 void CDockSite::RemoveControlBar(CControlBar* bar) {
     for (CDockBar*& dock : m_dockBars)
         if (dock == bar)

@@ -165,6 +165,8 @@ public:
     // Forgets a bar that goes, wherever it stands.
     void RemoveControlBar(CControlBar* bar);
     const std::vector<CControlBar*>& ControlBars() const { return m_listControlBars; }
+    // Enables or disables the tool frames of the floating bars, with the frame.
+    void EnableFloatingFrames(bool enable);
     CControlBar* GetControlBar(UINT id) const;
 
     // Docks the bar on the given dock bar (0: the one of its alignment); a tool frame it

@@ -440,8 +440,9 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* han
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     UINT id = LOWORD(wParam);
     UINT code = HIWORD(wParam);
-    if (lParam == 0 && code <= 1 && id != 0) {
-        // Menu items and accelerators: a command disabled at this moment runs nothing.
+    if (code <= 1 && id != 0) {
+        // Menu items, accelerators and toolbar buttons: a command disabled at this moment runs
+        // nothing.
         CEnabledStateCmdUI state;
         state.m_nID = id;
         OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &state, nullptr);
@@ -491,10 +492,25 @@ void CFrameWnd::OnClose() {
         SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
         return;
     }
+    if (CanCloseDocument())
+        DestroyWindow();
+}
+
+bool CFrameWnd::CanCloseDocument() {
     CDocument* doc = GetActiveDocument();
-    if (doc && !doc->CanCloseFrame(this))
+    return !doc || doc->CanCloseFrame(this);
+}
+
+void CFrameWnd::OnEndSession() {
+    // The process ends once the session's end has been answered, and the message loop never
+    // sees its quit message: the exit step runs here, after the frame has closed as at Close.
+    CWinThread* thread = AfxGetThread();
+    if (!thread || thread->m_pMainWnd != this)
         return;
-    DestroyWindow();
+    if (m_bInPrintPreview)
+        SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    DestroyWindow(); // this object goes with its window
+    thread->ExitInstance();
 }
 
 void CFrameWnd::OnDestroy() {
@@ -548,6 +564,18 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_QUERYENDSESSION:
+        // Answered as Close would be.
+        return CanCloseDocument();
+    case WM_ENDSESSION:
+        if (wParam)
+            OnEndSession();
+        return 0;
+    case WM_ENABLE:
+        // The system leaves owned popups enabled when their owner is disabled (by a modal box or
+        // the printing box): the tool frames follow the frame, so nothing behind the box reacts.
+        m_dockSite.EnableFloatingFrames(wParam != 0);
+        break;
     case WM_DESTROY:
         OnDestroy();
         break;

@@ -102,6 +102,10 @@ private:
     void OnUninitMenuPopup();
     void OnEnterIdle(WPARAM source);
     void OnClose();
+    // Whether the document lets the frame close (it may ask to save first).
+    bool CanCloseDocument();
+    // The session ends: the steps of a Close and of the program's exit, now.
+    void OnEndSession();
     void OnDestroy();
     // Gives the keyboard focus to the active view; false when there is none.
     bool OnSetFocusToView();

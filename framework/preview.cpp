@@ -38,6 +38,14 @@ SIZE PaperPixels(HDC printer) {
     return {width > 0 ? width : GetDeviceCaps(printer, HORZRES), height > 0 ? height : GetDeviceCaps(printer, VERTRES)};
 }
 
+// Where the printable part begins on that paper (nowhere else than its corner when the paper is
+// only the printable part).
+POINT PrintableOffset(HDC printer) {
+    if (GetDeviceCaps(printer, PHYSICALWIDTH) <= 0 || GetDeviceCaps(printer, PHYSICALHEIGHT) <= 0)
+        return {0, 0};
+    return {GetDeviceCaps(printer, PHYSICALOFFSETX), GetDeviceCaps(printer, PHYSICALOFFSETY)};
+}
+
 // How far a turn of the wheel scrolls, in pixels, for a view of `page` pixels that way.
 int WheelPixels(int delta, int page) {
     UINT lines = 3;
@@ -523,10 +531,7 @@ void CPreviewView::OnDraw(CDC* dc) {
         // The page itself, drawn by the view in printer units onto the sheet.
         int saved = SaveDC(screen);
         IntersectClipRect(screen, sheet.left + 1, sheet.top + 1, sheet.right - 1, sheet.bottom - 1);
-        SetMapMode(screen, MM_ANISOTROPIC);
-        SetWindowExtEx(screen, paper.cx, paper.cy, nullptr);
-        SetViewportExtEx(screen, sheetSize.cx, sheetSize.cy, nullptr);
-        SetViewportOrgEx(screen, sheet.left, sheet.top, nullptr);
+        MapPageOntoSheet(screen, paper, PrintableOffset(printer), sheet);
         CDC pageDC;
         pageDC.m_hDC = screen;
         pageDC.m_hAttribDC = printer;

@@ -44,6 +44,15 @@ POINT PreviewLayout::ToContent(const PagePoint& page) const {
             sheet.top + static_cast<LONG>(std::lround(page.y * m_sheet.cy))};
 }
 
+void MapPageOntoSheet(HDC dc, SIZE paper, POINT printableOffset, const RECT& sheet) {
+    SetMapMode(dc, MM_ANISOTROPIC);
+    SetWindowExtEx(dc, paper.cx, paper.cy, nullptr);
+    SetViewportExtEx(dc, sheet.right - sheet.left, sheet.bottom - sheet.top, nullptr);
+    // The paper's corner, in the page's own coordinates, at the sheet's corner.
+    SetWindowOrgEx(dc, -printableOffset.x, -printableOffset.y, nullptr);
+    SetViewportOrgEx(dc, sheet.left, sheet.top, nullptr);
+}
+
 ScrollBarChoice ChooseScrollBars(SIZE content, SIZE area, SIZE barSizes) {
     ScrollBarChoice choice;
     choice.horizontal = content.cx > area.cx;

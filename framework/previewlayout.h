@@ -71,6 +71,11 @@ private:
     int m_slots = 1;
 };
 
+// Sets `dc` so that a page drawn in printer pixels falls on `sheet` (device coordinates) where
+// the printer puts it on the paper. The printer's 0,0 is the corner of its printable area,
+// `printableOffset` in from the paper's edge; `paper` is the whole paper in printer pixels.
+void MapPageOntoSheet(HDC dc, SIZE paper, POINT printableOffset, const RECT& sheet);
+
 // Which scroll bars the content needs in an area, and the view that leaves: a bar takes room
 // from the other direction, which may then need its bar too.
 struct ScrollBarChoice {

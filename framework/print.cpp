@@ -20,6 +20,9 @@ namespace {
 
 bool g_userAbort = false;
 HWND g_printingBox = nullptr;
+// A job runs from its print dialog to its end. The abort procedure dispatches messages meanwhile,
+// and a second job started from one of them would take over the first one's box and flags.
+bool g_jobRunning = false;
 HWND g_disabledWindow = nullptr; // the main window, disabled while the box stands in for it
 
 // Takes the box down: hidden on Cancel, destroyed when the job ends. The window the box disabled
@@ -165,6 +168,14 @@ void CView::OnFilePrintDirect() {
 }
 
 void CView::PrintDocument(CPrintInfo& info) {
+    if (g_jobRunning)
+        return;
+    struct JobMark {
+        JobMark() { g_jobRunning = true; }
+        ~JobMark() { g_jobRunning = false; }
+        JobMark(const JobMark&) = delete;
+        JobMark& operator=(const JobMark&) = delete;
+    } running;
     if (!OnPreparePrinting(&info))
         return;
     CPrinterNames printer = CPrinterSettings::ReadNames(info.m_pd.hDevNames);
@@ -180,7 +191,9 @@ void CView::PrintDocument(CPrintInfo& info) {
     OnBeginPrinting(&dc, &info);
 
     std::wstring title = m_pDocument ? m_pDocument->GetTitle() : L"";
-    bool printed = false;
+    // A job that fails at any step is told, whether it could not start or broke off on the way;
+    // one the user cancelled is not.
+    bool failed = true;
     {
         PrintingBox box(owner, title, printer);
         SetAbortProc(dc.m_hDC, PrintAbortProc);
@@ -190,8 +203,7 @@ void CView::PrintDocument(CPrintInfo& info) {
         document.lpszDocName = title.c_str();
         document.lpszOutput = outputFile.empty() ? nullptr : outputFile.c_str();
         if (StartDocW(dc.m_hDC, &document) > 0) {
-            printed = true;
-            bool failed = false;
+            bool pagesOut = true;
             UINT from = info.GetFromPage(), to = info.GetToPage();
             for (info.m_nCurPage = from; info.m_nCurPage <= to; ++info.m_nCurPage) {
                 OnPrepareDC(&dc, &info);
@@ -200,22 +212,24 @@ void CView::PrintDocument(CPrintInfo& info) {
                 box.ShowPageNumber(info.m_nCurPage);
                 info.m_rectDraw = {0, 0, GetDeviceCaps(dc.m_hDC, HORZRES), GetDeviceCaps(dc.m_hDC, VERTRES)};
                 if (StartPage(dc.m_hDC) <= 0) {
-                    failed = true;
+                    pagesOut = false;
                     break;
                 }
                 OnPrint(&dc, &info);
                 if (EndPage(dc.m_hDC) <= 0 || !PrintAbortProc(dc.m_hDC, 0)) {
-                    failed = true;
+                    pagesOut = false;
                     break;
                 }
             }
-            if (failed || g_userAbort)
+            if (pagesOut && !g_userAbort) {
+                failed = EndDoc(dc.m_hDC) <= 0;
+            } else {
                 AbortDoc(dc.m_hDC);
-            else
-                EndDoc(dc.m_hDC);
+                failed = !g_userAbort;
+            }
         }
     }
     OnEndPrinting(&dc, &info);
-    if (!printed)
+    if (failed)
         AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
 }

@@ -206,6 +206,32 @@ TEST_F(Docking, DroppedOverTheViewItFloatsAndItsButtonsStillWork) {
     EXPECT_TRUE(zel.waitNoDialog());
 }
 
+TEST_F(Docking, TheFloatingToolbarIsDeadWhileAModalBoxIsUp) {
+    floatToolbar();
+    HWND frame = toolFrame();
+    auto rects = itemRects();
+    ASSERT_EQ(rects.size(), 10u);
+    // The floating bar's About button opens the About box, which is moved off the bar.
+    ASSERT_TRUE(xdotool("mousemove " + xy(centre(rects[9])) + " click 1"));
+    HWND about = zel.waitDialog();
+    ASSERT_NE(about, nullptr);
+    ASSERT_TRUE(SetWindowPos(about, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    RECT box = windowRect(about), bar = windowRect(frame), overlap{};
+    ASSERT_FALSE(IntersectRect(&overlap, &box, &bar)) << "the box still covers the floating bar";
+    EXPECT_TRUE(waitUntil([&] { return !IsWindowEnabled(frame); }, 5s));
+
+    // About again, and Open: neither opens anything behind the box.
+    for (size_t button : {9u, 1u}) {
+        ASSERT_TRUE(xdotool("mousemove " + xy(centre(rects[button])) + " click 1"));
+        EXPECT_FALSE(waitUntil([&] { return zel.dialogs().size() > 1; }, 2s)) << "button " << button;
+    }
+    EXPECT_EQ(zel.dialogs(), std::vector<HWND>{about});
+    pressButton(about, IDOK);
+    EXPECT_TRUE(zel.waitNoDialog());
+    EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 5s));
+    EXPECT_TRUE(zel.mainEnabled());
+}
+
 TEST_F(Docking, FloatingToolbarReshapesIntoRowsAndDocksBack) {
     dragToolbarTo(centre(clientOnScreen(main())));
     ASSERT_TRUE(waitUntil([&] { return toolFrame() != nullptr; }, 5s));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 
 using namespace zeltest;
@@ -198,6 +199,21 @@ TEST_F(Bars, FloatingToolbarButtonsStillReachTheFrame) {
     PumpMessages();
     EXPECT_FALSE(toolBar->SendMessage(TB_ISBUTTONENABLED, ID_EDIT_CUT));
     EXPECT_TRUE(toolBar->SendMessage(TB_ISBUTTONENABLED, ID_APP_ABOUT));
+}
+
+TEST_F(Bars, TheToolFrameIsDisabledWhileAModalBoxIsUp) {
+    frame->FloatControlBar(toolBar, POINT{200, 200});
+    PumpMessages();
+    HWND tool = FloatFrame();
+    ASSERT_NE(tool, nullptr);
+    std::atomic<int> enabledWhileUp{-1};
+    BoxWatcher watcher([&enabledWhileUp, tool](HWND box) {
+        enabledWhileUp = IsWindowEnabled(tool) ? 1 : 0;
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    AfxMessageBox(L"Une question");
+    EXPECT_EQ(enabledWhileUp, 0);
+    EXPECT_TRUE(IsWindowEnabled(tool));
 }
 
 TEST_F(Bars, PullingTheToolFrameNarrowerWrapsTheButtonsIntoRows) {

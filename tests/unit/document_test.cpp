@@ -30,6 +30,16 @@ protected:
         FindClose(search);
         return count;
     }
+    // An entry of the recent-file list as the registry holds it; empty when there is none.
+    static std::wstring RecentEntry(const wchar_t* name) {
+        std::wstring section = kAppKey + L"\\Recent File List";
+        wchar_t value[MAX_PATH] = L"";
+        DWORD size = sizeof value;
+        if (RegGetValueW(HKEY_CURRENT_USER, section.c_str(), name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+            ERROR_SUCCESS)
+            return L"";
+        return value;
+    }
 
     CDocument* doc = nullptr;
     ScratchFolder folder;
@@ -120,18 +130,30 @@ TEST_F(Documents, RecentFilesAreWrittenAtExitAndReadAtTheNextStart) {
     ASSERT_TRUE(doc->DoSave(first.c_str()));
     ASSERT_TRUE(doc->DoSave(second.c_str()));
     EXPECT_EQ(StopZel(), 0);
-    std::wstring section = kAppKey + L"\\Recent File List";
-    wchar_t value[MAX_PATH] = L"";
-    DWORD size = sizeof value;
-    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, section.c_str(), L"File1", RRF_RT_REG_SZ, nullptr, value, &size),
-              ERROR_SUCCESS);
-    EXPECT_EQ(std::wstring(value), second);
-    size = sizeof value;
-    ASSERT_EQ(RegGetValueW(HKEY_CURRENT_USER, section.c_str(), L"File2", RRF_RT_REG_SZ, nullptr, value, &size),
-              ERROR_SUCCESS);
-    EXPECT_EQ(std::wstring(value), first);
-    EXPECT_NE(RegGetValueW(HKEY_CURRENT_USER, section.c_str(), L"File3", RRF_RT_ANY, nullptr, nullptr, nullptr),
-              ERROR_SUCCESS);
+    EXPECT_EQ(RecentEntry(L"File1"), second);
+    EXPECT_EQ(RecentEntry(L"File2"), first);
+    EXPECT_EQ(RecentEntry(L"File3"), L"");
+}
+
+TEST_F(Documents, TheEndOfTheSessionWritesTheSettingsAsAnExitDoes) {
+    std::wstring saved = folder.Path(L"saved.zel");
+    ASSERT_TRUE(doc->DoSave(saved.c_str()));
+    theApp.SetPreviewPages(2);
+    BoxWatcher watcher;
+    // Asked whether the session may end, Zel answers as its Close would: yes, asking nothing.
+    EXPECT_TRUE(frame->SendMessage(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+    // An end that is called off changes nothing.
+    frame->SendMessage(WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_EQ(RecentEntry(L"File1"), L"");
+    // The end itself: the process may go as soon as this returns.
+    frame->SendMessage(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(RecentEntry(L"File1"), saved);
+    EXPECT_EQ(theApp.GetProfileInt(L"Settings", L"PreviewPages", 0), 2u);
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    EXPECT_TRUE(watcher.Seen().empty());
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
 }
 
 namespace {

@@ -144,6 +144,15 @@ std::function<void(HWND)> KeepThePrintingBox(std::atomic<HWND>& printingBox) {
     };
 }
 
+// The message boxes seen (not the dialogs), as "caption: text".
+std::vector<std::wstring> MessagesSeen(BoxWatcher& watcher) {
+    std::vector<std::wstring> messages;
+    for (const SeenBox& box : watcher.Seen())
+        if (!box.text.empty())
+            messages.push_back(box.caption + L": " + box.text);
+    return messages;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -233,6 +242,37 @@ TEST_F(Printing, CancelInThePrintingBoxAbortsTheJob) {
     EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
 }
 
+TEST_F(Printing, NothingBehindThePrintingBoxStartsASecondJobOrRevivesACancelledOne) {
+    frame->FloatControlBar(ToolBar(), POINT{200, 200});
+    PumpMessages();
+    HWND toolFrame = ToolBar()->GetFloatFrame()->m_hWnd;
+    RecordingView* printing = MakeRecordingView();
+    printing->maxPage = 3; // three pages, were the job not cancelled
+    std::atomic<HWND> printingBox{nullptr};
+    BoxWatcher watcher(KeepThePrintingBox(printingBox));
+    bool toolFrameDisabled = false, steppedIn = false;
+    // While page 1 is on its way the user cancels, and a print command gets through anyway.
+    printing->onPage = [&](UINT) {
+        if (steppedIn || !PumpUntil([&printingBox] { return printingBox.load() != nullptr; }))
+            return;
+        steppedIn = true;
+        toolFrameDisabled = !IsWindowEnabled(toolFrame);
+        PostMessageW(printingBox, WM_COMMAND, IDCANCEL, 0);
+        PumpUntil([&printingBox] { return !IsWindowVisible(printingBox); });
+        printing->OnFilePrint();
+    };
+    printing->OnFilePrint();
+    EXPECT_TRUE(toolFrameDisabled);
+    EXPECT_EQ(printing->calls, (std::vector<std::string>{"prepare", "begin", "print 1", "end"}));
+    int printDialogs = 0;
+    for (const SeenBox& box : watcher.Seen())
+        printDialogs += box.caption == L"Print";
+    EXPECT_EQ(printDialogs, 1);
+    EXPECT_LE(PagesIn(printer::kDefaultOutput), 0) << "the cancelled job prints nothing";
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+    EXPECT_TRUE(IsWindowEnabled(toolFrame));
+}
+
 TEST_F(Printing, AJobThatCannotStartIsReportedAndEndsCleanly) {
     RecordingView* printing = MakeRecordingView();
     // The view swaps the printer for a memory device context, on which no job can start.
@@ -240,12 +280,24 @@ TEST_F(Printing, AJobThatCannotStartIsReportedAndEndsCleanly) {
     printing->onBegin = [&memory](CDC* dc) { dc->m_hDC = memory.get(); };
     BoxWatcher watcher(AnswerPrintDialog(IDOK));
     printing->OnFilePrint();
-    std::vector<std::wstring> messages;
-    for (const SeenBox& box : watcher.Seen())
-        if (!box.text.empty())
-            messages.push_back(box.caption + L": " + box.text);
-    EXPECT_EQ(messages, std::vector<std::wstring>{L"Zel: Could not start print job."});
+    EXPECT_EQ(MessagesSeen(watcher), std::vector<std::wstring>{L"Zel: Could not start print job."});
     EXPECT_EQ(printing->calls.back(), "end");
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
+TEST_F(Printing, AJobThatBreaksOffAfterItStartedIsReportedAndEndsCleanly) {
+    RecordingView* printing = MakeRecordingView();
+    printing->maxPage = 2;
+    // While page 1 is drawn the view swaps the printer for a memory device context, on which no
+    // page can end: the job breaks off after it started.
+    UniqueMemoryDC memory(CreateCompatibleDC(nullptr));
+    CDC* printerDC = nullptr;
+    printing->onBegin = [&printerDC](CDC* dc) { printerDC = dc; };
+    printing->onPage = [&printerDC, &memory](UINT) { printerDC->m_hDC = memory.get(); };
+    BoxWatcher watcher(AnswerPrintDialog(IDOK));
+    printing->OnFilePrint();
+    EXPECT_EQ(MessagesSeen(watcher), std::vector<std::wstring>{L"Zel: Could not start print job."});
+    EXPECT_EQ(printing->calls, (std::vector<std::string>{"prepare", "begin", "print 1", "end"}));
     EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
 }
 

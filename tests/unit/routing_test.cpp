@@ -41,14 +41,29 @@ protected:
 };
 } // namespace
 
-TEST_F(Routing, MenuAndKeyCommandsDisabledAtThatMomentRunNothing) {
-    frame.enabled = false;
-    frame.SendMessage(WM_COMMAND, MAKEWPARAM(kGuarded, 0), 0); // menu item
-    frame.SendMessage(WM_COMMAND, MAKEWPARAM(kGuarded, 1), 0); // accelerator
-    EXPECT_EQ(frame.runs, 0);
-    frame.enabled = true;
-    frame.SendMessage(WM_COMMAND, MAKEWPARAM(kGuarded, 1), 0);
-    EXPECT_EQ(frame.runs, 1);
+TEST_F(Routing, CommandsDisabledAtThatMomentRunNothingFromMenuKeyOrToolbar) {
+    // A toolbar button's click comes as BN_CLICKED with the bar's window in lParam.
+    HWND button = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD, 0, 0, 10, 10, frame.m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(button, nullptr);
+    struct Source {
+        const char* name;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+    const Source sources[] = {
+        {"menu item", MAKEWPARAM(kGuarded, 0), 0},
+        {"accelerator", MAKEWPARAM(kGuarded, 1), 0},
+        {"toolbar button", MAKEWPARAM(kGuarded, BN_CLICKED), reinterpret_cast<LPARAM>(button)},
+    };
+    for (const Source& source : sources) {
+        frame.runs = 0;
+        frame.enabled = false;
+        frame.SendMessage(WM_COMMAND, source.wParam, source.lParam);
+        EXPECT_EQ(frame.runs, 0) << source.name;
+        frame.enabled = true;
+        frame.SendMessage(WM_COMMAND, source.wParam, source.lParam);
+        EXPECT_EQ(frame.runs, 1) << source.name;
+    }
 }
 
 TEST_F(Routing, ExtendedHandlerThatDeclinesLetsTheCommandGoOn) {
