@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -253,6 +254,52 @@ void CPreviewView::UpdateBar() {
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), CanGoNext());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_zoom.CanZoomIn());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMOUT), m_zoom.CanZoomOut());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bar's keys
+
+BOOL CPreviewView::PreTranslateMessage(MSG* msg) {
+    if (!m_hBar || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
+        return FALSE;
+    // The preview's keys (the frame holds them while the preview is shown) come first, so that
+    // Esc and the page keys work wherever the focus is, the bar's buttons included.
+    if (m_pFrame && m_pFrame->PreTranslateMessage(msg))
+        return TRUE;
+    const bool inBar = IsChild(m_hBar, msg->hwnd) != FALSE;
+    if (!inBar && msg->hwnd != m_hWnd)
+        return FALSE;
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
+        TabFrom(inBar ? msg->hwnd : nullptr, GetKeyState(VK_SHIFT) < 0);
+        return TRUE;
+    }
+    if (inBar)
+        return IsDialogMessageW(m_hBar, msg);
+    if (msg->message == WM_SYSCHAR && msg->wParam != L' ') {
+        // Alt+letter from the pages: the bar looks for the button with that letter underlined.
+        // (Alt+Space stays the window menu's.)
+        MSG forBar = *msg;
+        forBar.hwnd = m_hBar;
+        return IsDialogMessageW(m_hBar, &forBar);
+    }
+    return FALSE;
+}
+
+void CPreviewView::TabFrom(HWND from, bool back) {
+    std::vector<HWND> stops;
+    for (HWND child = GetWindow(m_hBar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child) && ::IsWindowEnabled(child) && (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP))
+            stops.push_back(child);
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const auto found = std::find(stops.begin(), stops.end(), from);
+    std::ptrdiff_t index = found != stops.end() ? found - stops.begin() : (back ? count : -1);
+    index += back ? -1 : 1;
+    if (index < 0 || index >= count) {
+        ::SetFocus(m_hWnd);
+        return;
+    }
+    // As the dialog itself moves it, so that the button becomes the default one for Enter.
+    ::SendMessageW(m_hBar, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(stops[static_cast<size_t>(index)]), TRUE);
 }
 
 void CPreviewView::OnPreviewClose() { EndPreview(); }

@@ -43,6 +43,8 @@ public:
 
     void OnDraw(CDC* dc) override;
     void PostNcDestroy() override;
+    // The bar is a dialog bar: Tab and its buttons' underlined letters work from the pages too.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Handlers of the bar's buttons and of the preview's keys.
     void OnPreviewClose();
@@ -71,6 +73,9 @@ private:
     bool CanGoNext() const;
     void ShowPage(UINT page);
     void UpdateBar();
+    // Moves the focus on from `from` (a button of the bar, or null for the pages): through the
+    // bar's buttons that can take it, and from the last one (the first going back) to the pages.
+    void TabFrom(HWND from, bool back);
 
     // Layout and scrolling.
     PaperSize Paper() const;
