@@ -229,20 +229,20 @@ bool CPreviewView::PageExists(UINT page) {
 
 void CPreviewView::ShowPage(UINT page) {
     m_info->m_nCurPage = PageExists(page) ? page : 1;
+    const int sheetsBefore = m_nSheetsWithPages;
     m_nSheetsWithPages = 1; // page 1 always exists
     while (m_nSheetsWithPages < static_cast<int>(m_nPages) &&
            PageExists(m_info->m_nCurPage + static_cast<UINT>(m_nSheetsWithPages)))
         ++m_nSheetsWithPages;
+    // Next Page shows one page further on, which needs a page past the ones shown.
+    m_bNextExists = m_nSheetsWithPages == static_cast<int>(m_nPages) && PageExists(m_info->m_nCurPage + m_nPages);
+    if (m_nSheetsWithPages != sheetsBefore)
+        Relayout(); // only sheets with a page take room
     if (CFrameWnd* frame = m_pFrame) {
         frame->SetPreviewIdleText(AfxPageNumberText(m_info->m_nCurPage));
     }
     UpdateBar();
     InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-bool CPreviewView::CanGoNext() const {
-    // Without a page count there may always be another page; asking shows whether there is.
-    return m_info->GetMaxPage() == 0xFFFF || m_info->m_nCurPage + m_nPages <= m_info->GetMaxPage();
 }
 
 void CPreviewView::UpdateBar() {
@@ -251,7 +251,7 @@ void CPreviewView::UpdateBar() {
     SetDlgItemTextW(m_hBar, AFX_ID_PREVIEW_NUMPAGE,
                     AfxLoadString(m_nPages == 1 ? AFX_IDS_TWOPAGE : AFX_IDS_ONEPAGE).c_str());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_PREV), m_info->m_nCurPage > 1);
-    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), CanGoNext());
+    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), m_bNextExists);
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_zoom.CanZoomIn());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMOUT), m_zoom.CanZoomOut());
 }
@@ -310,7 +310,10 @@ void CPreviewView::OnPreviewPrint() {
     ::SendMessageW(frame, WM_COMMAND, ID_FILE_PRINT, 0);
 }
 
-void CPreviewView::OnNextPage() { ShowPage(m_info->m_nCurPage + 1); }
+void CPreviewView::OnNextPage() {
+    if (m_bNextExists)
+        ShowPage(m_info->m_nCurPage + 1);
+}
 
 void CPreviewView::OnPrevPage() {
     if (m_info->m_nCurPage > 1)
@@ -344,7 +347,7 @@ void CPreviewView::ZoomAt(POINT client) {
 }
 
 void CPreviewView::OnUpdatePrevPage(CCmdUI* cmdUI) { cmdUI->Enable(m_info->m_nCurPage > 1); }
-void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(CanGoNext()); }
+void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(m_bNextExists); }
 void CPreviewView::OnUpdateZoomIn(CCmdUI* cmdUI) { cmdUI->Enable(m_zoom.CanZoomIn()); }
 void CPreviewView::OnUpdateZoomOut(CCmdUI* cmdUI) { cmdUI->Enable(m_zoom.CanZoomOut()); }
 
@@ -382,7 +385,7 @@ void CPreviewView::Relayout(const POINT* from, const POINT* to) {
     const PreviewLayout before = m_layout;
     const PreviewViewport seen = m_viewport;
     const SIZE area = AreaWithoutScrollBars();
-    m_layout = PreviewLayout(Paper(), area, static_cast<int>(m_nPages), m_zoom.Factor());
+    m_layout = PreviewLayout(Paper(), area, static_cast<int>(m_nPages), m_nSheetsWithPages, m_zoom.Factor());
     const ScrollBarChoice bars =
         ChooseScrollBars(m_layout.Content(), area, {GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)});
     // The page point the user was looking at stays in sight: before the first layout there is

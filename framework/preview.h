@@ -70,7 +70,6 @@ private:
     LRESULT OnHorizontalScroll(WPARAM wParam, LPARAM lParam);
     LRESULT OnVerticalScroll(WPARAM wParam, LPARAM lParam);
     bool PageExists(UINT page);
-    bool CanGoNext() const;
     void ShowPage(UINT page);
     void UpdateBar();
     // Moves the focus on from `from` (a button of the bar, or null for the pages): through the
@@ -101,6 +100,7 @@ private:
     HCURSOR m_hMagnifier = nullptr; // from the resources: nothing to free
     UINT m_nPages = 1;
     int m_nSheetsWithPages = 1; // of the m_nPages slots, how many show a page
+    bool m_bNextExists = false; // a page past the ones shown
     PreviewZoom m_zoom;
     PreviewLayout m_layout;
     PreviewViewport m_viewport;

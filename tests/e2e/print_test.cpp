@@ -169,10 +169,8 @@ TEST_F(Preview, MenuBarAndToolbarGoStatusBarStaysAndCloseBringsThemBack) {
     EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
     EXPECT_EQ(windowText(Button(zel, AFX_ID_PREVIEW_NUMPAGE)), L"&Two Page");
 
-    // "&Next Page" stays on the one page there is.
-    Click(zel, AFX_ID_PREVIEW_NEXT);
-    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
-    EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_NEXT)));
+    // There is one page: "&Next Page" is disabled.
+    EXPECT_FALSE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_NEXT)));
 
     Click(zel, AFX_ID_PREVIEW_CLOSE);
     EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
@@ -295,7 +293,7 @@ TEST_F(Preview, TheBarsUnderlinedLettersAndTabWorkFromTheKeyboard) {
         << "the disabled Zoom Out is passed over";
     ASSERT_TRUE(xdotool("key Return"));
     EXPECT_TRUE(waitUntil([&] { return enabled(AFX_ID_PREVIEW_ZOOMOUT); }, 5s)) << "Enter pressed Zoom In";
-    EXPECT_EQ(focus(), pages);
+    EXPECT_TRUE(waitUntil([&] { return focus() == pages; }, 5s)) << "and the pages have the keyboard again";
 
     ASSERT_TRUE(xdotool("key alt+c"));
     EXPECT_TRUE(waitUntil([&] { return Restored(zel); })) << "Alt+C closes the preview";
