@@ -121,12 +121,17 @@ SIZE CMiniDockFrameWnd::WindowSizeFor(SIZE barSize) {
 
 BOOL CMiniDockFrameWnd::Create(CDockSite& site, CControlBar* bar, POINT topLeft) {
     m_pDockSite = &site;
+    m_bCaptionActive = GetActiveWindow() == site.Frame().m_hWnd;
     const wchar_t* className = AfxRegisterWndClass(CS_DBLCLKS, LoadCursorW(nullptr, IDC_ARROW),
                                                    reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
     SIZE size = WindowSizeFor(bar->CalcFloatingLayout());
     // Owned by the main frame: it stays above it, goes with it and is never in the task bar.
-    return CreateEx(kFloatExStyle, className, bar->GetWindowText().c_str(), kFloatStyle, topLeft.x, topLeft.y, size.cx,
-                    size.cy, site.Frame().m_hWnd, 0, nullptr);
+    if (!CreateEx(kFloatExStyle, className, bar->GetWindowText().c_str(), kFloatStyle, topLeft.x, topLeft.y, size.cx,
+                  size.cy, site.Frame().m_hWnd, 0, nullptr))
+        return FALSE;
+    // Never activated itself, it is told once how to draw its caption before it is first shown.
+    SendMessage(WM_NCACTIVATE, m_bCaptionActive);
+    return TRUE;
 }
 
 void CMiniDockFrameWnd::RecalcLayout() {
@@ -252,6 +257,9 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_MOUSEACTIVATE:
         // Clicking the bar leaves the main frame active, with its menu and keyboard focus.
         return MA_NOACTIVATE;
+    case WM_NCACTIVATE:
+        // A palette of the main frame: its caption is drawn active while the frame is active.
+        return CWnd::WindowProc(message, m_bCaptionActive, lParam);
     case WM_NCLBUTTONDOWN:
         if (OnNcLButtonDown(wParam, lParam))
             return 0;
@@ -502,12 +510,29 @@ void CDockSite::DockControlBar(CControlBar* bar, UINT dockBarId) {
     SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 0, 0,
                  SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame) {
-        // The bar has left its tool frame, which goes now.
+        // The bar has left its tool frame, which goes now; floated again, it comes back there.
+        RECT place{};
+        if (GetWindowRect(floatFrame->m_hWnd, &place))
+            bar->m_lastFloatPlace = POINT{place.left, place.top};
         bar->m_pFloatFrame = nullptr;
         floatFrame->m_pBar = nullptr;
         floatFrame->DestroyWindow();
     }
     RecalcLayout();
+}
+
+void CDockSite::FloatAgain(CControlBar* bar) {
+    RECT rect{};
+    GetWindowRect(bar->m_hWnd, &rect);
+    FloatControlBar(bar, bar->m_lastFloatPlace.value_or(POINT{rect.left, rect.top}));
+}
+
+void CDockSite::OnFrameActivation(bool active) {
+    for (CControlBar* bar : m_listControlBars)
+        if (CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame) {
+            floatFrame->m_bCaptionActive = active;
+            ::SendMessageW(floatFrame->m_hWnd, WM_NCACTIVATE, active, 0);
+        }
 }
 
 void CDockSite::FloatControlBar(CControlBar* bar, POINT topLeft) {

@@ -4,6 +4,8 @@
 // bar: bars, dock bars and tool frames ask it, never the frame.
 #pragma once
 
+#include <optional>
+
 #include "wnd.h"
 
 #include <vector>
@@ -82,6 +84,7 @@ private:
     CDockBar* m_pDockBar = nullptr;
     CMiniDockFrameWnd* m_pFloatFrame = nullptr;
     UINT m_nLastDockId = 0;
+    std::optional<POINT> m_lastFloatPlace; // its tool frame's top-left corner when it last docked
 };
 
 // A strip along one edge of the frame that holds docked bars. It frees itself with its window.
@@ -139,7 +142,8 @@ private:
     void OnCloseBox();
     CDockSite* m_pDockSite = nullptr;
     CControlBar* m_pBar = nullptr;
-    LONG m_lastClickTime = 0; // a click on the caption that did not move the frame
+    bool m_bCaptionActive = false; // as the main frame's: the tool frame itself is never active
+    LONG m_lastClickTime = 0;      // a click on the caption that did not move the frame
     POINT m_lastClick{};
 };
 
@@ -175,6 +179,10 @@ public:
     // Moves the bar into a tool frame of its own whose top-left corner is at this screen point.
     // Where that frame cannot be made, the bar stays where it was.
     void FloatControlBar(CControlBar* bar, POINT topLeft);
+    // Floats the bar where it floated last, or where it stands when it never floated.
+    void FloatAgain(CControlBar* bar);
+    // The frame's activation changed: the tool frames' captions follow it, as palettes do.
+    void OnFrameActivation(bool active);
     // The dock bar that takes a bar dropped at this screen point, or 0 when it would float.
     UINT DockBarAtPoint(const CControlBar* bar, POINT screenPoint) const;
     // Shows or hides the bar, with its tool frame while it floats; the frame is not laid out.

@@ -557,6 +557,9 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam != SIZE_MINIMIZED)
             RecalcLayout();
         return 0;
+    case WM_NCACTIVATE:
+        m_dockSite.OnFrameActivation(wParam != FALSE);
+        break;
     case WM_SETFOCUS:
         if (OnSetFocusToView())
             return 0;

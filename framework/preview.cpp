@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -236,20 +237,20 @@ bool CPreviewView::PageExists(UINT page) {
 
 void CPreviewView::ShowPage(UINT page) {
     m_info->m_nCurPage = PageExists(page) ? page : 1;
+    const int sheetsBefore = m_nSheetsWithPages;
     m_nSheetsWithPages = 1; // page 1 always exists
     while (m_nSheetsWithPages < static_cast<int>(m_nPages) &&
            PageExists(m_info->m_nCurPage + static_cast<UINT>(m_nSheetsWithPages)))
         ++m_nSheetsWithPages;
+    // Next Page shows one page further on, which needs a page past the ones shown.
+    m_bNextExists = m_nSheetsWithPages == static_cast<int>(m_nPages) && PageExists(m_info->m_nCurPage + m_nPages);
+    if (m_nSheetsWithPages != sheetsBefore)
+        Relayout(); // only sheets with a page take room
     if (CFrameWnd* frame = m_pFrame) {
         frame->SetPreviewIdleText(AfxPageNumberText(m_info->m_nCurPage));
     }
     UpdateBar();
     InvalidateRect(m_hWnd, nullptr, TRUE);
-}
-
-bool CPreviewView::CanGoNext() const {
-    // Without a page count there may always be another page; asking shows whether there is.
-    return m_info->GetMaxPage() == 0xFFFF || m_info->m_nCurPage + m_nPages <= m_info->GetMaxPage();
 }
 
 void CPreviewView::UpdateBar() {
@@ -258,9 +259,55 @@ void CPreviewView::UpdateBar() {
     SetDlgItemTextW(m_hBar, AFX_ID_PREVIEW_NUMPAGE,
                     AfxLoadString(m_nPages == 1 ? AFX_IDS_TWOPAGE : AFX_IDS_ONEPAGE).c_str());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_PREV), m_info->m_nCurPage > 1);
-    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), CanGoNext());
+    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), m_bNextExists);
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_zoom.CanZoomIn());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMOUT), m_zoom.CanZoomOut());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bar's keys
+
+BOOL CPreviewView::PreTranslateMessage(MSG* msg) {
+    if (!m_hBar || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST)
+        return FALSE;
+    // The preview's keys (the frame holds them while the preview is shown) come first, so that
+    // Esc and the page keys work wherever the focus is, the bar's buttons included.
+    if (m_pFrame && m_pFrame->PreTranslateMessage(msg))
+        return TRUE;
+    const bool inBar = IsChild(m_hBar, msg->hwnd) != FALSE;
+    if (!inBar && msg->hwnd != m_hWnd)
+        return FALSE;
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) {
+        TabFrom(inBar ? msg->hwnd : nullptr, GetKeyState(VK_SHIFT) < 0);
+        return TRUE;
+    }
+    if (inBar)
+        return IsDialogMessageW(m_hBar, msg);
+    if (msg->message == WM_SYSCHAR && msg->wParam != L' ') {
+        // Alt+letter from the pages: the bar looks for the button with that letter underlined.
+        // (Alt+Space stays the window menu's.)
+        MSG forBar = *msg;
+        forBar.hwnd = m_hBar;
+        return IsDialogMessageW(m_hBar, &forBar);
+    }
+    return FALSE;
+}
+
+void CPreviewView::TabFrom(HWND from, bool back) {
+    std::vector<HWND> stops;
+    for (HWND child = GetWindow(m_hBar, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (::IsWindowVisible(child) && ::IsWindowEnabled(child) && (GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP))
+            stops.push_back(child);
+    const auto count = static_cast<std::ptrdiff_t>(stops.size());
+    const auto found = std::find(stops.begin(), stops.end(), from);
+    std::ptrdiff_t index = found != stops.end() ? found - stops.begin() : (back ? count : -1);
+    index += back ? -1 : 1;
+    if (index < 0 || index >= count) {
+        ::SetFocus(m_hWnd);
+        return;
+    }
+    // As the dialog itself moves it, so that the button becomes the default one for Enter.
+    ::SendMessageW(m_hBar, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(stops[static_cast<size_t>(index)]), TRUE);
 }
 
 void CPreviewView::OnPreviewClose() { EndPreview(); }
@@ -271,7 +318,10 @@ void CPreviewView::OnPreviewPrint() {
     ::SendMessageW(frame, WM_COMMAND, ID_FILE_PRINT, 0);
 }
 
-void CPreviewView::OnNextPage() { ShowPage(m_info->m_nCurPage + 1); }
+void CPreviewView::OnNextPage() {
+    if (m_bNextExists)
+        ShowPage(m_info->m_nCurPage + 1);
+}
 
 void CPreviewView::OnPrevPage() {
     if (m_info->m_nCurPage > 1)
@@ -305,7 +355,7 @@ void CPreviewView::ZoomAt(POINT client) {
 }
 
 void CPreviewView::OnUpdatePrevPage(CCmdUI* cmdUI) { cmdUI->Enable(m_info->m_nCurPage > 1); }
-void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(CanGoNext()); }
+void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(m_bNextExists); }
 void CPreviewView::OnUpdateZoomIn(CCmdUI* cmdUI) { cmdUI->Enable(m_zoom.CanZoomIn()); }
 void CPreviewView::OnUpdateZoomOut(CCmdUI* cmdUI) { cmdUI->Enable(m_zoom.CanZoomOut()); }
 
@@ -343,7 +393,7 @@ void CPreviewView::Relayout(const POINT* from, const POINT* to) {
     const PreviewLayout before = m_layout;
     const PreviewViewport seen = m_viewport;
     const SIZE area = AreaWithoutScrollBars();
-    m_layout = PreviewLayout(Paper(), area, static_cast<int>(m_nPages), m_zoom.Factor());
+    m_layout = PreviewLayout(Paper(), area, static_cast<int>(m_nPages), m_nSheetsWithPages, m_zoom.Factor());
     const ScrollBarChoice bars =
         ChooseScrollBars(m_layout.Content(), area, {GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)});
     // The page point the user was looking at stays in sight: before the first layout there is

@@ -43,6 +43,8 @@ public:
 
     void OnDraw(CDC* dc) override;
     void PostNcDestroy() override;
+    // The bar is a dialog bar: Tab and its buttons' underlined letters work from the pages too.
+    BOOL PreTranslateMessage(MSG* msg) override;
 
     // Handlers of the bar's buttons and of the preview's keys.
     void OnPreviewClose();
@@ -68,9 +70,11 @@ private:
     LRESULT OnHorizontalScroll(WPARAM wParam, LPARAM lParam);
     LRESULT OnVerticalScroll(WPARAM wParam, LPARAM lParam);
     bool PageExists(UINT page);
-    bool CanGoNext() const;
     void ShowPage(UINT page);
     void UpdateBar();
+    // Moves the focus on from `from` (a button of the bar, or null for the pages): through the
+    // bar's buttons that can take it, and from the last one (the first going back) to the pages.
+    void TabFrom(HWND from, bool back);
 
     // Layout and scrolling.
     PaperSize Paper() const;
@@ -96,6 +100,7 @@ private:
     HCURSOR m_hMagnifier = nullptr; // from the resources: nothing to free
     UINT m_nPages = 1;
     int m_nSheetsWithPages = 1; // of the m_nPages slots, how many show a page
+    bool m_bNextExists = false; // a page past the ones shown
     PreviewZoom m_zoom;
     PreviewLayout m_layout;
     PreviewViewport m_viewport;

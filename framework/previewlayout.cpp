@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-PreviewLayout::PreviewLayout(PaperSize paper, SIZE area, int slots, int zoomFactor) : m_slots(std::max(slots, 1)) {
-    const int slotWidth = (area.cx - (m_slots + 1) * kGap) / m_slots;
+PreviewLayout::PreviewLayout(PaperSize paper, SIZE area, int slots, int sheets, int zoomFactor)
+    : m_slots(std::clamp(sheets, 1, std::max(slots, 1))) {
+    const int sized = std::max(slots, 1);
+    const int slotWidth = (area.cx - (sized + 1) * kGap) / sized;
     const int slotHeight = area.cy - 2 * kGap;
     if (slotWidth > 0 && slotHeight > 0 && paper.width > 0 && paper.height > 0) {
         const double scale = std::min(slotWidth / paper.width, slotHeight / paper.height) * zoomFactor;

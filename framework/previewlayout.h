@@ -45,14 +45,16 @@ struct PagePoint {
 };
 
 // Where the sheets lie in the content for one zoom step. The whole-page sheet is the largest
-// that fits `area` (the pages' part of the window without scroll bars) beside the others;
-// zoomed sheets are that size times the zoom factor, so scroll bars do not change them.
+// that fits `area` (the pages' part of the window without scroll bars) beside the others of
+// `slots`; zoomed sheets are that size times the zoom factor, so scroll bars do not change them.
+// Only the first `sheets` slots (those with a page) are laid out: the content ends with the
+// last page, and no empty slot widens it.
 class PreviewLayout {
 public:
     static constexpr int kGap = 8; // pixels around and between the sheets
 
     PreviewLayout() = default;
-    PreviewLayout(PaperSize paper, SIZE area, int slots, int zoomFactor);
+    PreviewLayout(PaperSize paper, SIZE area, int slots, int sheets, int zoomFactor);
 
     SIZE Sheet() const { return m_sheet; }
     SIZE Content() const { return m_content; }
@@ -68,7 +70,7 @@ public:
 private:
     SIZE m_sheet{0, 0};
     SIZE m_content{0, 0};
-    int m_slots = 1;
+    int m_slots = 1; // laid out: the sheets with a page
 };
 
 // Sets `dc` so that a page drawn in printer pixels falls on `sheet` (device coordinates) where

@@ -74,27 +74,40 @@ void CRecentFileList::WriteList(CRegistryProfile& profile) const {
     }
 }
 
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// The part of a path a shortened name keeps in front: "C:\", "\\server\share\", "\", or nothing
+// for a relative path.
+std::size_t RootLength(const std::wstring& path) {
+    if (path.size() >= 3 && path[1] == L':' && IsSeparator(path[2]))
+        return 3;
+    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        const std::size_t server = path.find_first_of(L"\\/", 2);
+        const std::size_t share = server == std::wstring::npos ? server : path.find_first_of(L"\\/", server + 1);
+        return share == std::wstring::npos ? 0 : share + 1;
+    }
+    return !path.empty() && IsSeparator(path[0]) ? 1 : 0;
+}
+
+} // namespace
+
 std::wstring AfxAbbreviatePath(const std::wstring& path, int maxLength) {
     const std::size_t limit = static_cast<std::size_t>(maxLength);
-    if (path.size() <= limit)
+    const std::size_t nameStart = path.find_last_of(L"\\/");
+    if (path.size() <= limit || nameStart == std::wstring::npos)
         return path;
-    std::size_t nameStart = path.find_last_of(L"\\/");
-    std::wstring name = nameStart == std::wstring::npos ? path : path.substr(nameStart + 1);
-    if (name.size() >= limit || nameStart == std::wstring::npos)
-        return name.size() > limit ? name.substr(0, limit) : name;
-    // Keep the root ("C:\" or "\\server\") and as many trailing folders as fit.
-    std::size_t rootEnd = path.find_first_of(L"\\/", path.rfind(L':') == 1 ? 2 : 0);
-    std::wstring root = rootEnd == std::wstring::npos ? L"" : path.substr(0, rootEnd + 1);
-    std::wstring tail = path.substr(nameStart);
-    for (std::size_t cut = rootEnd + 1; cut < nameStart; ++cut) {
-        if (path[cut] != L'\\' && path[cut] != L'/')
-            continue;
-        std::wstring candidate = root + L"..." + path.substr(cut);
-        if (candidate.size() <= limit)
-            return candidate;
+    // Folders after the root give way, the first ones first, until the rest fits; the file name
+    // itself always stays whole, so that two similar names can be told apart.
+    const std::size_t root = RootLength(path);
+    for (std::size_t cut = path.find_first_of(L"\\/", root); cut != std::wstring::npos && cut <= nameStart;
+         cut = path.find_first_of(L"\\/", cut + 1)) {
+        std::wstring shortened = path.substr(0, root) + L"..." + path.substr(cut);
+        if (shortened.size() < path.size() && (shortened.size() <= limit || cut == nameStart))
+            return shortened;
     }
-    std::wstring shortest = root + L"..." + tail;
-    return shortest.size() <= limit ? shortest : name;
+    return path;
 }
 
 std::wstring CRecentFileList::GetDisplayName(int index) const {

@@ -40,6 +40,6 @@ private:
     std::vector<std::wstring> m_arrNames;
 };
 
-// Shortens a path for a menu: drops folders from the middle ("C:\...\name"), and keeps only the
-// file name when even that is too long.
+// Shortens a path for a menu: drops folders after the root ("C:\...\folder\name"), as few as
+// make it fit, and never cuts the file name.
 std::wstring AfxAbbreviatePath(const std::wstring& path, int maxLength);

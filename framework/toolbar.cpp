@@ -372,10 +372,8 @@ LRESULT CToolBar::OnNcHitTest(WPARAM wParam, LPARAM lParam) {
 bool CToolBar::OnGripDoubleClick() {
     if (!GetDockSite())
         return false;
-    // A double click on the grip lets the bar float where it is.
-    RECT rect{};
-    GetWindowRect(m_hWnd, &rect);
-    GetDockSite()->FloatControlBar(this, POINT{rect.left, rect.top});
+    // A double click on the grip lets the bar float where it floated last.
+    GetDockSite()->FloatAgain(this);
     return true;
 }
 

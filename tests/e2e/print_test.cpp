@@ -46,6 +46,13 @@ protected:
         return waitUntil([&] { return findControl(zel.mainWindow(), AFX_ID_PREVIEW_CLOSE) != nullptr; });
     }
     static HWND Button(const ZelProcess& zel, int id) { return findControl(zel.mainWindow(), id); }
+    // A click on the grey ground beside the sheet gives the preview the keyboard.
+    static bool ClickBesideTheSheet(const ZelProcess& zel) {
+        RECT window{};
+        GetWindowRect(zel.mainWindow(), &window);
+        return xdotool("mousemove " + std::to_string(window.left + 20) + " " + std::to_string(window.bottom - 60) +
+                       " click 1");
+    }
     static void Click(const ZelProcess& zel, int id) {
         if (HWND button = Button(zel, id))
             PostMessageW(button, BM_CLICK, 0, 0);
@@ -162,10 +169,8 @@ TEST_F(Preview, MenuBarAndToolbarGoStatusBarStaysAndCloseBringsThemBack) {
     EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
     EXPECT_EQ(windowText(Button(zel, AFX_ID_PREVIEW_NUMPAGE)), L"&Two Page");
 
-    // "&Next Page" stays on the one page there is.
-    Click(zel, AFX_ID_PREVIEW_NEXT);
-    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
-    EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_NEXT)));
+    // There is one page: "&Next Page" is disabled.
+    EXPECT_FALSE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_NEXT)));
 
     Click(zel, AFX_ID_PREVIEW_CLOSE);
     EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));
@@ -225,13 +230,9 @@ TEST_F(Preview, RealKeysArePreviewKeysWhileItIsShownAndTheProgramsKeysAfter) {
     ZelProcess zel;
     ASSERT_TRUE(Open(zel));
     ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
-    RECT window{};
-    GetWindowRect(zel.mainWindow(), &window);
-    // A click on the grey ground beside the sheet gives the preview the keyboard.
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(window.left + 20) + " " + std::to_string(window.bottom - 60) +
-                        " click 1"));
+    ASSERT_TRUE(ClickBesideTheSheet(zel));
     if (std::string folder = docImagesFolder(); !folder.empty())
-        captureScreen(window, folder + "/preview.png");
+        captureScreen(story::windowRect(zel.mainWindow()), folder + "/preview.png");
 
     ASSERT_TRUE(xdotool("key Next"));
     EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1") << "Page Down stays on the one page there is";
@@ -251,16 +252,61 @@ TEST_F(Preview, RealKeysArePreviewKeysWhileItIsShownAndTheProgramsKeysAfter) {
     EXPECT_EQ(zel.waitExit(), 0u);
 }
 
+TEST_F(Preview, TheBarsUnderlinedLettersAndTabWorkFromTheKeyboard) {
+    ZelProcess zel;
+    ASSERT_TRUE(Open(zel));
+    ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
+    ASSERT_TRUE(ClickBesideTheSheet(zel));
+    auto text = [&](int id) {
+        wchar_t buffer[64]{};
+        GetWindowTextW(Button(zel, id), buffer, 64);
+        return std::wstring(buffer);
+    };
+    auto enabled = [&](int id) { return IsWindowEnabled(Button(zel, id)) != FALSE; };
+    auto focus = [&] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        GetGUIThreadInfo(GetWindowThreadProcessId(zel.mainWindow(), nullptr), &info);
+        return info.hwndFocus;
+    };
+    ASSERT_FALSE(enabled(AFX_ID_PREVIEW_ZOOMOUT));
+    HWND pages = focus();
+
+    ASSERT_TRUE(xdotool("key alt+i"));
+    EXPECT_TRUE(waitUntil([&] { return enabled(AFX_ID_PREVIEW_ZOOMOUT); }, 5s)) << "Alt+I zooms in";
+    EXPECT_EQ(focus(), pages) << "the pages keep the keyboard after a button's letter";
+    ASSERT_TRUE(xdotool("key alt+o"));
+    EXPECT_TRUE(waitUntil([&] { return !enabled(AFX_ID_PREVIEW_ZOOMOUT); }, 5s)) << "Alt+O zooms out";
+    ASSERT_TRUE(xdotool("key alt+t"));
+    EXPECT_TRUE(waitUntil([&] { return text(AFX_ID_PREVIEW_NUMPAGE) == L"&One Page"; }, 5s)) << "Alt+T: two pages";
+
+    // Tab goes from the pages through the buttons that can take the keyboard, and round to the
+    // pages; Enter presses the button with the focus.
+    ASSERT_TRUE(xdotool("key Tab"));
+    EXPECT_TRUE(waitUntil([&] { return focus() == Button(zel, AFX_ID_PREVIEW_PRINT); }, 5s));
+    ASSERT_TRUE(xdotool("key shift+Tab"));
+    EXPECT_TRUE(waitUntil([&] { return focus() == pages; }, 5s));
+    ASSERT_TRUE(xdotool("key shift+Tab"));
+    EXPECT_TRUE(waitUntil([&] { return focus() == Button(zel, AFX_ID_PREVIEW_CLOSE); }, 5s));
+    ASSERT_TRUE(xdotool("key shift+Tab"));
+    EXPECT_TRUE(waitUntil([&] { return focus() == Button(zel, AFX_ID_PREVIEW_ZOOMIN); }, 5s))
+        << "the disabled Zoom Out is passed over";
+    ASSERT_TRUE(xdotool("key Return"));
+    EXPECT_TRUE(waitUntil([&] { return enabled(AFX_ID_PREVIEW_ZOOMOUT); }, 5s)) << "Enter pressed Zoom In";
+    EXPECT_TRUE(waitUntil([&] { return focus() == pages; }, 5s)) << "and the pages have the keyboard again";
+
+    ASSERT_TRUE(xdotool("key alt+c"));
+    EXPECT_TRUE(waitUntil([&] { return Restored(zel); })) << "Alt+C closes the preview";
+    zel.close();
+    EXPECT_EQ(zel.waitExit(), 0u);
+}
+
 TEST_F(Preview, TheWindowMenuOpenedAndClosedFromTheKeyboardLeavesThePageNumber) {
     ZelProcess zel;
     ASSERT_TRUE(Open(zel));
     ASSERT_TRUE(waitUntil([&] { return InPreview(zel); }));
     ASSERT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
-    RECT window{};
-    GetWindowRect(zel.mainWindow(), &window);
-    // A click on the grey ground beside the sheet gives the preview the keyboard.
-    ASSERT_TRUE(xdotool("mousemove " + std::to_string(window.left + 20) + " " + std::to_string(window.bottom - 60) +
-                        " click 1"));
+    ASSERT_TRUE(ClickBesideTheSheet(zel));
     ASSERT_TRUE(xdotool("key alt+space"));
     ASSERT_NE(story::waitDropDown(zel), nullptr) << "no window menu";
     // The first Esc closes the drop-down, the second leaves the menu.

@@ -339,3 +339,73 @@ TEST_F(Bars, StripColoursAreMappedToTheButtonColoursEntryByEntry) {
                 ASSERT_NE(colourAt(x, y), standard) << "at " << x << "," << y;
     }
 }
+
+namespace {
+// Whether a colour is nearer the active caption's than the inactive one's.
+::testing::AssertionResult NearerActiveCaption(COLORREF c) {
+    auto distance = [c](COLORREF to) {
+        return std::abs(GetRValue(c) - GetRValue(to)) + std::abs(GetGValue(c) - GetGValue(to)) +
+               std::abs(GetBValue(c) - GetBValue(to));
+    };
+    if (distance(GetSysColor(COLOR_ACTIVECAPTION)) < distance(GetSysColor(COLOR_INACTIVECAPTION)))
+        return ::testing::AssertionSuccess() << std::hex << c;
+    return ::testing::AssertionFailure() << "caption colour " << std::hex << c;
+}
+} // namespace
+
+TEST_F(Bars, TheToolFramesCaptionIsActiveWhileTheMainFrameIs) {
+    ASSERT_NE(GetSysColor(COLOR_ACTIVECAPTION), GetSysColor(COLOR_INACTIVECAPTION));
+    SetActiveWindow(frame->m_hWnd);
+    frame->FloatControlBar(toolBar, POINT{200, 200});
+    PumpMessages();
+    HWND tool = FloatFrame();
+    ASSERT_NE(tool, nullptr);
+    // A point of the caption's ground near its left end, above the text.
+    auto captionLooksActive = [tool] {
+        RECT window{};
+        GetWindowRect(tool, &window);
+        POINT client{0, 0};
+        ClientToScreen(tool, &client);
+        NonClientDC dc(tool);
+        return NearerActiveCaption(GetPixel(dc.get(), client.x - window.left + 2,
+                                            client.y - window.top - GetSystemMetrics(SM_CYSMCAPTION) + 2));
+    };
+    EXPECT_TRUE(captionLooksActive()) << "the main frame is active";
+
+    // Another window of the program takes the activation, then gives it back.
+    HWND other =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 600, 600, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    SetActiveWindow(other);
+    PumpMessages();
+    EXPECT_FALSE(captionLooksActive()) << "the main frame is inactive";
+    DestroyWindow(other);
+    SetActiveWindow(frame->m_hWnd);
+    PumpMessages();
+    EXPECT_TRUE(captionLooksActive()) << "the main frame is active again";
+}
+
+TEST_F(Bars, ADoubleClickOnTheDockedGripFloatsTheBarWhereItLastFloated) {
+    RECT docked{};
+    GetWindowRect(toolBar->m_hWnd, &docked);
+    // Never floated yet: it floats where it stands.
+    toolBar->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(docked.left + 2, docked.top + 2));
+    RECT floated{};
+    ASSERT_NE(FloatFrame(), nullptr);
+    GetWindowRect(FloatFrame(), &floated);
+    EXPECT_EQ(floated.left, docked.left);
+    EXPECT_EQ(floated.top, docked.top);
+
+    // Moved away, docked again, then floated from the grip: back where it was moved to.
+    ASSERT_TRUE(SetWindowPos(FloatFrame(), nullptr, 340, 280, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+    frame->DockControlBar(toolBar);
+    PumpMessages();
+    ASSERT_EQ(FloatFrame(), nullptr);
+    GetWindowRect(toolBar->m_hWnd, &docked);
+    toolBar->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(docked.left + 2, docked.top + 2));
+    ASSERT_NE(FloatFrame(), nullptr);
+    GetWindowRect(FloatFrame(), &floated);
+    EXPECT_EQ(floated.left, 340);
+    EXPECT_EQ(floated.top, 280);
+    frame->DockControlBar(toolBar);
+}

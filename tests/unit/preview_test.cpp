@@ -277,7 +277,8 @@ TEST_F(PreviewHandling, ScrollBarsComeWithTheZoomAndTheirRangesAreThePagesAgains
             EXPECT_NEAR(height, whole.cy * (level + 1), level + 1);
 
             const RECT area = PagesArea();
-            const LONG contentWidth = static_cast<LONG>(pages) * (width + kGap) + kGap;
+            // The document has one page: only its sheet takes room, in either mode.
+            const LONG contentWidth = width + 2 * kGap;
             const LONG contentHeight = height + 2 * kGap;
             const ScrollBar across = Bar(SB_HORZ);
             const ScrollBar down = Bar(SB_VERT);
@@ -427,3 +428,18 @@ TEST_F(PreviewHandling, AResizeKeepsThePartOfThePageThatWasInTheMiddle) {
 }
 
 } // namespace
+
+TEST_F(PreviewHandling, ThePageButtonsFollowThePageCountInEitherMode) {
+    // The document has one page: in either mode there is no page to go to.
+    for (UINT pages : {1u, 2u}) {
+        SCOPED_TRACE(pages);
+        if (preview->PagesShown() != pages)
+            Press(AFX_ID_PREVIEW_NUMPAGE);
+        ASSERT_EQ(preview->PagesShown(), pages);
+        EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_NEXT));
+        EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_PREV));
+        Key(VK_NEXT);
+        EXPECT_EQ(preview->CurrentPage(), 1u);
+    }
+    Press(AFX_ID_PREVIEW_NUMPAGE);
+}

@@ -20,7 +20,7 @@ TEST(RecentFiles, NewestFirstWithoutDuplicatesAndAtMostItsSize) {
     EXPECT_EQ(list[3], L"");
 }
 
-TEST(RecentFiles, LongPathsAreShortenedToThirtyCharacters) {
+TEST(RecentFiles, LongPathsLoseFoldersAfterTheRootAndKeepTheirFileNameWhole) {
     struct Case {
         const wchar_t* path;
         const wchar_t* shown;
@@ -28,12 +28,20 @@ TEST(RecentFiles, LongPathsAreShortenedToThirtyCharacters) {
     const Case cases[] = {
         {L"C:\\short\\doc.txt", L"C:\\short\\doc.txt"},
         {L"C:\\one\\two\\three\\four\\five\\doc.txt", L"C:\\...\\three\\four\\five\\doc.txt"},
-        {L"C:\\folder\\twenty-eight-character-name.x", L"twenty-eight-character-name.x"},
-        {L"C:\\x\\an-even-longer-file-name-than-thirty.txt", L"an-even-longer-file-name-than-"},
+        // A name too long for the limit keeps its drive, its extension and the ellipsis.
+        {L"C:\\folder\\twenty-eight-character-name.x", L"C:\\...\\twenty-eight-character-name.x"},
+        {L"C:\\Mes documents\\rapport annuel version 2.zel", L"C:\\...\\rapport annuel version 2.zel"},
+        {L"C:\\Mes documents\\rapport annuel version 3.zel", L"C:\\...\\rapport annuel version 3.zel"},
+        // Nothing to gain: a folder shorter than the ellipsis, a name at the root, a bare name.
+        {L"C:\\x\\an-even-longer-file-name-than-thirty.txt", L"C:\\x\\an-even-longer-file-name-than-thirty.txt"},
+        {L"C:\\a-file-name-longer-than-thirty-characters.txt", L"C:\\a-file-name-longer-than-thirty-characters.txt"},
+        {L"a-file-name-longer-than-thirty-characters.txt", L"a-file-name-longer-than-thirty-characters.txt"},
+        // The root of a share stays whole; a relative path has none.
+        {L"\\\\serveur\\public\\un\\deux\\trois\\note.zel", L"\\\\serveur\\public\\...\\note.zel"},
+        {L"\\equipe\\projets\\lettres\\lettre-a-marie.zel", L"\\...\\lettre-a-marie.zel"},
+        {L"equipe\\projets\\lettres\\lettre-a-marie.zel", L"...\\lettres\\lettre-a-marie.zel"},
+        {L"C:/un/deux/trois/quatre/cinq/note.zel", L"C:/.../quatre/cinq/note.zel"},
     };
-    for (const Case& c : cases) {
-        std::wstring shown = AfxAbbreviatePath(c.path, 30);
-        EXPECT_EQ(shown, c.shown);
-        EXPECT_LE(shown.size(), 30u);
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(AfxAbbreviatePath(c.path, 30), c.shown) << std::string(c.path, c.path + wcslen(c.path));
 }
