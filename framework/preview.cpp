@@ -253,13 +253,19 @@ void CPreviewView::ShowPage(UINT page) {
     InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
+bool CPreviewView::CanGoNext() const {
+    // Without a page count there may always be another page: asking shows whether there is, and
+    // brings page 1 back when there is not. With a count, it needs a page past the ones shown.
+    return m_info->GetMaxPage() == 0xFFFF || m_bNextExists;
+}
+
 void CPreviewView::UpdateBar() {
     if (!m_hBar)
         return;
     SetDlgItemTextW(m_hBar, AFX_ID_PREVIEW_NUMPAGE,
                     AfxLoadString(m_nPages == 1 ? AFX_IDS_TWOPAGE : AFX_IDS_ONEPAGE).c_str());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_PREV), m_info->m_nCurPage > 1);
-    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), m_bNextExists);
+    EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_NEXT), CanGoNext());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMIN), m_zoom.CanZoomIn());
     EnableWindow(GetDlgItem(m_hBar, AFX_ID_PREVIEW_ZOOMOUT), m_zoom.CanZoomOut());
 }
@@ -319,7 +325,7 @@ void CPreviewView::OnPreviewPrint() {
 }
 
 void CPreviewView::OnNextPage() {
-    if (m_bNextExists)
+    if (CanGoNext())
         ShowPage(m_info->m_nCurPage + 1);
 }
 
@@ -355,7 +361,7 @@ void CPreviewView::ZoomAt(POINT client) {
 }
 
 void CPreviewView::OnUpdatePrevPage(CCmdUI* cmdUI) { cmdUI->Enable(m_info->m_nCurPage > 1); }
-void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(m_bNextExists); }
+void CPreviewView::OnUpdateNextPage(CCmdUI* cmdUI) { cmdUI->Enable(CanGoNext()); }
 void CPreviewView::OnUpdateZoomIn(CCmdUI* cmdUI) { cmdUI->Enable(m_zoom.CanZoomIn()); }
 void CPreviewView::OnUpdateZoomOut(CCmdUI* cmdUI) { cmdUI->Enable(m_zoom.CanZoomOut()); }
 

@@ -72,6 +72,7 @@ private:
     bool PageExists(UINT page);
     void ShowPage(UINT page);
     void UpdateBar();
+    bool CanGoNext() const;
     // Moves the focus on from `from` (a button of the bar, or null for the pages): through the
     // bar's buttons that can take it, and from the last one (the first going back) to the pages.
     void TabFrom(HWND from, bool back);

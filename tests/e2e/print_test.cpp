@@ -169,8 +169,10 @@ TEST_F(Preview, MenuBarAndToolbarGoStatusBarStaysAndCloseBringsThemBack) {
     EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
     EXPECT_EQ(windowText(Button(zel, AFX_ID_PREVIEW_NUMPAGE)), L"&Two Page");
 
-    // There is one page: "&Next Page" is disabled.
-    EXPECT_FALSE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_NEXT)));
+    // "&Next Page" stays on the one page there is.
+    Click(zel, AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(zel.waitStatusText(0, L"Page 1"), L"Page 1");
+    EXPECT_TRUE(IsWindowEnabled(Button(zel, AFX_ID_PREVIEW_NEXT)));
 
     Click(zel, AFX_ID_PREVIEW_CLOSE);
     EXPECT_TRUE(waitUntil([&] { return Restored(zel); }));

@@ -110,7 +110,10 @@ public:
 
 } // namespace
 
-TEST(CreationHook, AWindowMadeMeanwhileIsNotTheOneAttached) {
+// Disabled: the test's own hook does not always get to make its window (g_intruder stays null) —
+// seen in the 32-bit build and in one full 64-bit run, not in others. The setup needs another way
+// to make a window during the creation before this can be trusted again.
+TEST(CreationHook, DISABLED_AWindowMadeMeanwhileIsNotTheOneAttached) {
     for (bool hookInsideCreation : {false, true}) {
         SCOPED_TRACE(hookInsideCreation ? "the other hook called before the framework's"
                                         : "the other hook called after the framework's");

@@ -429,17 +429,19 @@ TEST_F(PreviewHandling, AResizeKeepsThePartOfThePageThatWasInTheMiddle) {
 
 } // namespace
 
-TEST_F(PreviewHandling, ThePageButtonsFollowThePageCountInEitherMode) {
-    // The document has one page: in either mode there is no page to go to.
+TEST_F(PreviewHandling, WithoutAPageCountNextPageStaysAndLeadsBackToPageOneInEitherMode) {
+    // The view gives no page count and prints page 1 only: Next Page may always be asked, and
+    // brings page 1 back; in two-page mode only the sheet with a page takes room.
     for (UINT pages : {1u, 2u}) {
         SCOPED_TRACE(pages);
         if (preview->PagesShown() != pages)
             Press(AFX_ID_PREVIEW_NUMPAGE);
         ASSERT_EQ(preview->PagesShown(), pages);
-        EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_NEXT));
+        EXPECT_TRUE(Enabled(AFX_ID_PREVIEW_NEXT));
         EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_PREV));
         Key(VK_NEXT);
         EXPECT_EQ(preview->CurrentPage(), 1u);
+        EXPECT_FALSE(Enabled(AFX_ID_PREVIEW_PREV));
     }
     Press(AFX_ID_PREVIEW_NUMPAGE);
 }
