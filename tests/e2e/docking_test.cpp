@@ -22,6 +22,9 @@ constexpr WORD kViewToolbar = 0xE800, kViewStatusBar = 0xE801; // the View menu'
 class Docking : public ::testing::Test {
 protected:
     void SetUp() override {
+        // A pointer left by an earlier test over where a toolbar button now stands would show
+        // that button's prompt instead of the idle text.
+        ASSERT_TRUE(xdotool("mousemove 1023 767"));
         ASSERT_NE(zel.waitMainWindow(L"Untitled - Zel"), nullptr);
         ASSERT_EQ(zel.waitStatusText(0, L"Prêt"), L"Prêt");
         toolbar = zel.toolbar();
