@@ -339,15 +339,13 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int cmdShow) {
     } catch (...) {
         AfxReportCurrentException(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr);
     }
-    if (!applicationReady) {
-        result = -1;
-    } else if (!instanceReady) {
+    if (instanceReady) {
+        AfxStartupMark("message loop");
+        result = app->Run();
+    } else if (applicationReady) {
         if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
             app->m_pMainWnd->DestroyWindow();
         result = app->ExitInstance();
-    } else {
-        AfxStartupMark("message loop");
-        result = app->Run();
     }
     AfxWinTerm();
     return result;
