@@ -146,15 +146,6 @@ CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
     return view;
 }
 
-CFrameWnd* CWnd::GetParentFrame() const {
-    for (HWND parent = GetParent(m_hWnd); parent; parent = GetParent(parent)) {
-        CWnd* wnd = FromHandlePermanent(parent);
-        if (wnd && wnd->IsKindOf(&CFrameWnd::classCFrameWnd))
-            return static_cast<CFrameWnd*>(wnd);
-    }
-    return nullptr;
-}
-
 void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
     AfxStartupMark("frame: initial update");
     if (!m_pViewActive) {

@@ -22,6 +22,7 @@ public:
     static const CRuntimeClass classCFrameWnd;
     const CRuntimeClass* GetRuntimeClass() const override;
     const MessageMap* GetMessageMap() const override;
+    CFrameWnd* AsFrame() override { return this; }
     static const MessageMap* ThisMessageMap();
 #ifdef _DEBUG
     void AssertValid() const override;

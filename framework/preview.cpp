@@ -202,6 +202,7 @@ void AfxClosePrintPreview(CFrameWnd* frame) {
         preview->EndPreview();
 }
 
+// The view's preview command: it makes the window this room defines, so it is defined here.
 void CView::OnFilePrintPreview() {
     auto preview = std::make_unique<CPreviewView>();
     switch (preview->Prepare(this)) {

@@ -128,12 +128,9 @@ bool PromptPrintFileName(HWND owner, std::wstring& path) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The view's part
-
-BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
-void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CView*) { OnEndPrinting(dc, info); }
+// The view's print commands. They are the view's entry into this room and need the application's
+// printer, both above the view, so they are defined here; what they ask of the view (preparing,
+// drawing each page) are the view's own virtual functions, defined with the view.
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     CWinApp* app = AfxGetApp();

@@ -91,7 +91,11 @@ void CView::OnPaint() {
 
 void CView::OnDraw(CDC*) {}
 
+BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
+void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
 void CView::OnPrint(CDC* dc, CPrintInfo*) { OnDraw(dc); }
+void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
+void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info, POINT, CView*) { OnEndPrinting(dc, info); }
 
 void CView::OnPrepareDC(CDC* dc, CPrintInfo* info) {
     // Without a known page count only the first page prints.

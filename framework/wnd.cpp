@@ -306,6 +306,14 @@ std::wstring CWnd::GetWindowText() const {
 
 CWnd* CWnd::GetOwner() const { return FromHandlePermanent(GetParent(m_hWnd)); }
 
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (HWND parent = GetParent(m_hWnd); parent; parent = GetParent(parent)) {
+        if (CWnd* wnd = FromHandlePermanent(parent); wnd && wnd->AsFrame())
+            return wnd->AsFrame();
+    }
+    return nullptr;
+}
+
 void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL onlyPermanent) {
     for (HWND child = GetTopWindow(m_hWnd); child; child = GetNextWindow(child, GW_HWNDNEXT)) {
         CWnd* wnd = FromHandlePermanent(child);

@@ -85,9 +85,10 @@ public:
     UINT GetDlgCtrlID() const { return static_cast<UINT>(::GetDlgCtrlID(m_hWnd)); }
     std::wstring GetWindowText() const;
     void SetWindowText(const wchar_t* text) { ::SetWindowTextW(m_hWnd, text); }
-    // The nearest frame among the parents. Defined with the frame (frame.cpp), whose type it
-    // looks for.
+    // The nearest frame among the parents.
     CFrameWnd* GetParentFrame() const;
+    // This window as a frame, or null: frames answer for themselves.
+    virtual CFrameWnd* AsFrame() { return nullptr; }
     CWnd* GetOwner() const;
     // The dock site that bars made as this window's children join; frames keep one.
     CDockSite* GetDockSiteForBars() const { return m_pDockSiteForBars; }
