@@ -6,6 +6,12 @@
 
 constexpr UINT kNormalDpi = USER_DEFAULT_SCREEN_DPI; // 100 %
 
+// Messages of systems newer than the one the program is built for: a top-level window moved to
+// a screen of another DPI (wParam: the new DPI; lParam: the rectangle the system suggests), and
+// each of its children once it has been resized.
+constexpr UINT kDpiChangedMessage = 0x02E0;
+constexpr UINT kDpiChangedAfterParentMessage = 0x02E3;
+
 // Tells the system, before the first window, that the program scales itself: per monitor where
 // the system offers it, else for the whole screen. Without it the system stretches the
 // program's windows as bitmaps, blurred.
