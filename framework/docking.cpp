@@ -1,6 +1,7 @@
 // Control bars, the dock bars that hold them along the frame's edges, the tool frame that holds
 // one while it floats, and the dock site that decides where each stands.
 #include "docking.h"
+#include "dpi.h"
 #include "dragloop.h"
 #include "startupmarks.h"
 #include "res/fwres.h"
@@ -566,7 +567,8 @@ void CDockSite::FloatControlBar(CControlBar* bar, POINT topLeft) {
 }
 
 UINT CDockSite::DockBarAtPoint(const CControlBar* bar, POINT point) const {
-    constexpr int kReach = 24; // how far into the client area an edge pulls a bar
+    // How far into the client area an edge pulls a bar: 24 pixels at 100 %.
+    const int reach = AfxScaleToDpi(24, AfxDpiOfWindow(m_frame.m_hWnd));
     RECT window{};
     GetWindowRect(m_frame.m_hWnd, &window);
     // Ctrl held down keeps the bar floating; so does dropping it outside the frame.
@@ -583,18 +585,18 @@ UINT CDockSite::DockBarAtPoint(const CControlBar* bar, POINT point) const {
         switch (align) {
         case CBRS_ALIGN_TOP:
             zone.top = window.top;
-            zone.bottom += kReach;
+            zone.bottom += reach;
             break;
         case CBRS_ALIGN_BOTTOM:
-            zone.top -= kReach;
+            zone.top -= reach;
             zone.bottom = window.bottom;
             break;
         case CBRS_ALIGN_LEFT:
             zone.left = window.left;
-            zone.right += kReach;
+            zone.right += reach;
             break;
         default:
-            zone.left -= kReach;
+            zone.left -= reach;
             zone.right = window.right;
             break;
         }

@@ -8,6 +8,13 @@
 #include <windows.h>
 #include <commdlg.h>
 
+// The function `name` of `module`, or null when the module or the function is missing.
+template <class Function> Function AfxLookUpFunction(HMODULE module, const char* name) {
+    FARPROC found = module ? GetProcAddress(module, name) : nullptr;
+    // Through the generic function type, which converts to any other without warning.
+    return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(found));
+}
+
 namespace ondemand {
 
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);

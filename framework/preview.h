@@ -2,7 +2,8 @@
 // as white sheets, with its own button bar and keys.
 #pragma once
 
-#include "previewlayout.h"
+#include "previewbar.h"
+#include "previewpages.h"
 #include "view.h"
 
 #include <memory>
@@ -10,7 +11,7 @@
 // The child id the print view wears while the preview holds AFX_IDW_PANE_FIRST.
 constexpr UINT AFX_IDW_PANE_SAVE = 0xEA21;
 
-class CPreviewView : public CView {
+class CPreviewView : public CView, private CPreviewPages::Owner {
 public:
     CPreviewView() = default;
     ~CPreviewView() override;
@@ -35,11 +36,12 @@ public:
     UINT CurrentPage() const { return m_info ? m_info->m_nCurPage : 0; }
     UINT PagesShown() const { return m_nPages; }
     int ZoomLevel() const { return m_zoom.Level(); }
-    // The sheets' places for the current zoom step and window size, and what the window shows
-    // of them; view coordinates start below the button bar.
-    const PreviewLayout& Layout() const { return m_layout; }
-    const PreviewViewport& Viewport() const { return m_viewport; }
-    POINT ViewOrigin() const;
+    // The window that shows the pages, below the button bar; the sheets' places for the current
+    // zoom step and window size, and what that window shows of them.
+    HWND PagesWindow() const { return m_pPages ? m_pPages->m_hWnd : nullptr; }
+    HWND ButtonBar() const { return m_bar.Handle(); }
+    const PreviewLayout& Layout() const { return m_pPages->Layout(); }
+    const PreviewViewport& Viewport() const { return m_pPages->Viewport(); }
 
     void OnDraw(CDC* dc) override;
     void PostNcDestroy() override;
@@ -61,14 +63,7 @@ public:
 
 private:
     LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
-    LRESULT OnEraseBackground(WPARAM wParam, LPARAM lParam);
-    LRESULT OnSetCursorMessage(WPARAM wParam, LPARAM lParam);
-    LRESULT OnLeftButtonDown(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMouseWheel(WPARAM wParam, LPARAM lParam);
-    LRESULT OnMouseHorizontalWheel(WPARAM wParam, LPARAM lParam);
-    LRESULT OnKeyDown(WPARAM wParam, LPARAM lParam);
-    LRESULT OnHorizontalScroll(WPARAM wParam, LPARAM lParam);
-    LRESULT OnVerticalScroll(WPARAM wParam, LPARAM lParam);
+    LRESULT OnSetFocusMessage(WPARAM wParam, LPARAM lParam);
     bool PageExists(UINT page);
     void ShowPage(UINT page);
     void UpdateBar();
@@ -77,35 +72,25 @@ private:
     // bar's buttons that can take it, and from the last one (the first going back) to the pages.
     void TabFrom(HWND from, bool back);
 
-    // Layout and scrolling.
+    // The pages window's questions.
     PaperSize Paper() const;
-    // The pages' part of the client area as if there were no scroll bars: it sizes the sheets.
-    SIZE AreaWithoutScrollBars() const;
-    // Lays the sheets out again after the zoom, the pages shown or the size changed, keeping the
-    // page point seen at view point `from` at view point `to` (null: the view's centre).
-    void Relayout(const POINT* from = nullptr, const POINT* to = nullptr);
-    void ScrollTo(POINT position);
-    void ScrollBy(int dx, int dy) { ScrollTo({m_viewport.Position().x + dx, m_viewport.Position().y + dy}); }
-    void UpdateScrollBars(const ScrollBarChoice& bars);
-    // The slot of a shown page under this client point, or -1.
-    int PageSlotAt(POINT client) const;
-    void ZoomAt(POINT client);
+    PreviewSheets Sheets() const override;
+    void DrawPage(HDC screen, int slot, const RECT& sheet) override;
+    void ClickedSheet(POINT at) override;
+    void Relayout();
     void Zoom(void (PreviewZoom::*change)());
 
     CView* m_pPrintView = nullptr;
     CFrameWnd* m_pFrame = nullptr;
     std::unique_ptr<CPrintInfo> m_info;
-    CDC m_printerDC;                // the printer's attributes; the record owns the handle
-    HWND m_hBar = nullptr;          // a child of the preview window: destroyed with it
-    HACCEL m_hKeys = nullptr;       // from the resources: nothing to free
-    HCURSOR m_hMagnifier = nullptr; // from the resources: nothing to free
+    CDC m_printerDC; // the printer's attributes; the record owns the handle
+    PreviewButtonBar m_bar;
+    CPreviewPages* m_pPages = nullptr; // a child of the preview window: frees itself with it
+    HACCEL m_hKeys = nullptr;          // from the resources: nothing to free
     UINT m_nPages = 1;
     int m_nSheetsWithPages = 1; // of the m_nPages slots, how many show a page
     bool m_bNextExists = false; // a page past the ones shown
     PreviewZoom m_zoom;
-    PreviewLayout m_layout;
-    PreviewViewport m_viewport;
-    bool m_bLayingOut = false; // scroll bars shown or hidden resize the window meanwhile
 };
 
 // Ends the preview shown in the frame, if one is, as its Close button does.

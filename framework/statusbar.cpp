@@ -1,4 +1,5 @@
 #include "statusbar.h"
+#include "dpi.h"
 #include "handles.h"
 #include "resources.h"
 #include "startupmarks.h"
@@ -9,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int kPaneMargin = 8; // space around a status-bar pane's text
+constexpr int kPaneMargin = 8; // space around a status-bar pane's text, at 100 %
 
 class CStatusCmdUI : public CCmdUI {
 public:
@@ -74,8 +75,9 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
         if (pane.id != ID_SEPARATOR && !AfxLoadString(pane.id, pane.text))
             return FALSE;
         // The message pane starts at a quarter of the screen and stretches; the others fit their text.
-        pane.width = pane.id == ID_SEPARATOR ? GetSystemMetrics(SM_CXSCREEN) / 4
-                                             : TextExtent(StatusFont(), pane.text).cx + kPaneMargin;
+        pane.width = pane.id == ID_SEPARATOR
+                         ? GetSystemMetrics(SM_CXSCREEN) / 4
+                         : TextExtent(StatusFont(), pane.text).cx + AfxScaleToDpi(kPaneMargin, AfxDpiOfWindow(m_hWnd));
         m_panes.push_back(pane);
     }
     UpdateParts();
@@ -89,7 +91,9 @@ void CStatusBar::UpdateParts() {
         return;
     RECT client{};
     GetClientRect(m_hWnd, &client);
-    int grip = (GetWindowLongW(m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    int grip = (GetWindowLongW(m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP)
+                   ? AfxSystemMetric(SM_CXVSCROLL, AfxDpiOfWindow(m_hWnd))
+                   : 0;
     std::vector<int> edges(m_panes.size());
     int right = client.right - grip;
     // Fixed panes from the right; the message pane takes what is left.

@@ -1,4 +1,5 @@
 #include "toolbar.h"
+#include "dpi.h"
 #include "dragloop.h"
 #include "handles.h"
 #include "resources.h"
@@ -11,8 +12,10 @@
 #include <vector>
 
 namespace {
-constexpr int kGripSize = 8;  // room for the grip at the bar's leading edge
-constexpr int kBarBorder = 2; // space around the buttons
+// At 100 %; the bar scales them to its DPI.
+constexpr int kGripSize = 8;    // room for the grip at the bar's leading edge
+constexpr int kBarBorder = 2;   // space around the buttons
+constexpr int kButtonEdges = 7; // what a button adds around its picture
 constexpr WORD kToolbarResourceType = 241;
 
 class CToolCmdUI : public CCmdUI {
@@ -74,9 +77,10 @@ BOOL CToolBar::LoadToolBar(UINT resourceId) {
     if (!data || size < 8 || data[0] != 1 || size < 8u + 2u * data[3])
         return FALSE;
     m_sizeImage = {data[1], data[2]};
-    m_sizeButton = {data[1] + 7, data[2] + 7};
+    m_sizeButton = {data[1] + kButtonEdges, data[2] + kButtonEdges};
     std::vector<UINT> ids(data + 4, data + 4 + data[3]);
-    SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(m_sizeImage.cx, m_sizeImage.cy));
+    const SIZE shown = ShownImageSize();
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(shown.cx, shown.cy));
     if (!LoadBitmap(resourceId))
         return FALSE;
     AfxStartupMark("toolbar: buttons");
@@ -92,7 +96,7 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
         TBBUTTON& button = buttons[static_cast<std::size_t>(i)];
         button = TBBUTTON{};
         if (ids[i] == 0) {
-            button.iBitmap = kGripSize; // a separator's width
+            button.iBitmap = Scaled(kGripSize); // a separator's width
             button.fsStyle = BTNS_SEP;
         } else {
             button.iBitmap = image++;
@@ -103,7 +107,7 @@ BOOL CToolBar::SetButtons(const UINT* ids, int count) {
     }
     if (count > 0 && !SendMessage(TB_ADDBUTTONSW, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(buttons.data())))
         return FALSE;
-    SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(m_sizeButton.cx, m_sizeButton.cy));
+    SendMessage(TB_SETBUTTONSIZE, 0, MAKELONG(Scaled(m_sizeButton.cx), Scaled(m_sizeButton.cy)));
     return TRUE;
 }
 
@@ -120,15 +124,20 @@ void CToolBar::ReleaseImageList() {
 }
 
 BOOL CToolBar::AddMappedBitmap() {
-    UniqueBitmap bitmap(AfxLoadSysColorBitmap(AfxGetResourceHandle(), m_nBitmapId));
-    if (!bitmap)
+    UniqueBitmap strip(AfxLoadSysColorBitmap(AfxGetResourceHandle(), m_nBitmapId));
+    if (!strip)
         return FALSE;
     BITMAP info{};
-    GetObjectW(bitmap.get(), sizeof info, &info);
-    int images = m_sizeImage.cx > 0 ? info.bmWidth / m_sizeImage.cx : 0;
+    GetObjectW(strip.get(), sizeof info, &info);
+    const int images = m_sizeImage.cx > 0 ? info.bmWidth / m_sizeImage.cx : 0;
+    // The one strip of pictures, scaled to the bar's DPI image by image.
+    const SIZE shown = ShownImageSize();
+    UniqueBitmap bitmap(AfxScaleButtonBitmap(strip.get(), {images * shown.cx, shown.cy}, GetSysColor(COLOR_BTNFACE)));
+    if (!bitmap)
+        return FALSE;
     // With a mask the control can draw a disabled button as a greyed outline of its picture
     // instead of a solid block; the background is what the mask leaves out.
-    HIMAGELIST list = ImageList_Create(m_sizeImage.cx, m_sizeImage.cy, ILC_COLOR24 | ILC_MASK, images, 0);
+    HIMAGELIST list = ImageList_Create(shown.cx, shown.cy, ILC_COLOR24 | ILC_MASK, images, 0);
     if (!list)
         return FALSE;
     if (ImageList_AddMasked(list, bitmap.get(), GetSysColor(COLOR_BTNFACE)) < 0) {
@@ -151,7 +160,26 @@ UINT CToolBar::GetItemID(int index) const {
     return static_cast<UINT>(button.idCommand);
 }
 
-int CToolBar::GripSize() const { return (m_dwStyle & CBRS_GRIPPER) && !IsFloating() ? kGripSize : 0; }
+int CToolBar::GripSize() const { return (m_dwStyle & CBRS_GRIPPER) && !IsFloating() ? Scaled(kGripSize) : 0; }
+
+int CToolBar::Scaled(int atNormalDpi) const { return AfxScaleToDpi(atNormalDpi, AfxDpiOfWindow(m_hWnd)); }
+
+void CToolBar::FollowDpi() {
+    std::vector<UINT> ids;
+    for (int i = 0; i < GetCount(); ++i)
+        ids.push_back(GetItemID(i));
+    const SIZE shown = ShownImageSize();
+    SendMessage(TB_SETBITMAPSIZE, 0, MAKELONG(shown.cx, shown.cy));
+    if (m_nBitmapId)
+        AddMappedBitmap();
+    SetButtons(ids.data(), static_cast<int>(ids.size()));
+    if (!IsFloating()) {
+        if (CDockSite* site = GetDockSite())
+            site->RecalcLayout();
+    } else if (auto* tool = dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)))) {
+        tool->RecalcLayout();
+    }
+}
 
 SIZE CToolBar::WrapItems(int width) {
     int count = GetCount();
@@ -213,7 +241,7 @@ SIZE CToolBar::WrapItems(int width) {
 SIZE CToolBar::CalcFixedLayout(BOOL, BOOL horizontal) {
     // Along the top or bottom edge one row; along the left or right edge one column.
     SIZE items = WrapItems(horizontal ? INT_MAX : 0);
-    SIZE border{2 * kBarBorder, 2 * kBarBorder};
+    SIZE border{2 * Scaled(kBarBorder), 2 * Scaled(kBarBorder)};
     if (!IsFloating()) {
         if (horizontal)
             border.cx += GripSize();
@@ -224,7 +252,7 @@ SIZE CToolBar::CalcFixedLayout(BOOL, BOOL horizontal) {
 }
 
 SIZE CToolBar::CalcDynamicLayout(int length, BOOL byHeight) {
-    const SIZE border{2 * kBarBorder, 2 * kBarBorder};
+    const SIZE border{2 * Scaled(kBarBorder), 2 * Scaled(kBarBorder)};
     int width = length - border.cx;
     if (byHeight) {
         // Of the row widths that hold a whole number of items, the one whose layout comes
@@ -333,7 +361,7 @@ LRESULT CToolBar::OnNcCalcSize(WPARAM wParam, LPARAM lParam) {
         rect->left += GripSize();
     else
         rect->top += GripSize();
-    InflateRect(rect, -kBarBorder, -kBarBorder);
+    InflateRect(rect, -Scaled(kBarBorder), -Scaled(kBarBorder));
     return result;
 }
 
@@ -355,8 +383,12 @@ void CToolBar::OnNcPaint() {
     FillRect(dc, &window, GetSysColorBrush(COLOR_BTNFACE));
     if (GripSize() > 0) {
         bool horizontal = IsHorizontal() || !(m_dwStyle & CBRS_ALIGN_ANY);
-        RECT grip = horizontal ? RECT{kBarBorder + 1, kBarBorder, kBarBorder + 4, window.bottom - kBarBorder}
-                               : RECT{kBarBorder, kBarBorder + 1, window.right - kBarBorder, kBarBorder + 4};
+        // A raised line three pixels thick at 100 %, one in from the border.
+        const int border = Scaled(kBarBorder);
+        const int start = border + Scaled(1);
+        const int end = border + Scaled(4);
+        RECT grip = horizontal ? RECT{start, border, end, window.bottom - border}
+                               : RECT{border, start, window.right - border, end};
         DrawEdge(dc, &grip, BDR_RAISEDINNER, BF_RECT);
     }
 }
@@ -439,6 +471,9 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         CWnd::WindowProc(message, wParam, lParam);
         if (m_nBitmapId)
             AddMappedBitmap();
+        return 0;
+    case kDpiChangedAfterParentMessage:
+        FollowDpi();
         return 0;
     case WM_NCDESTROY:
         ReleaseImageList();

@@ -22,8 +22,10 @@ public:
     SIZE CalcDynamicLayout(int length, BOOL byHeight) override;
     void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
 
+    // The sizes at 100 %, as the resource gives them; the bar shows them scaled to its DPI.
     SIZE m_sizeImage{16, 15};
     SIZE m_sizeButton{23, 22};
+    SIZE ShownImageSize() const { return {Scaled(m_sizeImage.cx), Scaled(m_sizeImage.cy)}; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -38,6 +40,10 @@ private:
     HIMAGELIST m_imageList = nullptr; // owned; the control only borrows it
     BOOL AddMappedBitmap();
     int GripSize() const;
+    // A length given for 100 %, at the bar's DPI.
+    int Scaled(int atNormalDpi) const;
+    // The pictures, buttons and separators again at the bar's DPI, after it changed.
+    void FollowDpi();
     // Wraps the items into rows no wider than `width` (0: one item a row) and returns the size
     // the buttons then cover.
     SIZE WrapItems(int width);

@@ -77,15 +77,13 @@ struct SheetInSight {
 
 class PreviewWindow {
 public:
-    explicit PreviewWindow(const ZelProcess& zel) : window_(GetDlgItem(zel.mainWindow(), story::kViewId)) {}
+    // The pages window is the preview's own pane, below its button bar.
+    explicit PreviewWindow(const ZelProcess& zel)
+        : window_(GetDlgItem(GetDlgItem(zel.mainWindow(), story::kViewId), story::kViewId)) {}
     HWND Handle() const { return window_; }
     bool HasBar(DWORD style) const { return (GetWindowLongW(window_, GWL_STYLE) & style) != 0; }
-    // The pages' part of the window on the screen: the client area below the button bar.
-    RECT PagesOnScreen() const {
-        RECT area = story::clientOnScreen(window_);
-        area.top += story::windowRect(GetWindow(window_, GW_CHILD)).bottom - area.top;
-        return area;
-    }
+    // The pages window's client area on the screen.
+    RECT PagesOnScreen() const { return story::clientOnScreen(window_); }
     bool Look(SheetInSight& seen) const {
         const std::optional<Picture> picture = capture(PagesOnScreen());
         if (!picture)

@@ -49,8 +49,8 @@ protected:
         ZelRunning::TearDown();
     }
 
-    HWND Window() const { return preview->m_hWnd; }
-    HWND Button(int id) const { return GetDlgItem(GetWindow(Window(), GW_CHILD), id); }
+    HWND Window() const { return preview->PagesWindow(); }
+    HWND Button(int id) const { return GetDlgItem(preview->ButtonBar(), id); }
     void Press(int id) {
         SendMessageW(Button(id), BM_CLICK, 0, 0);
         PumpMessages();
@@ -70,18 +70,17 @@ protected:
     }
     POINT Position() const { return {Bar(SB_HORZ).pos, Bar(SB_VERT).pos}; }
 
-    // The pages' part of the client area, below the button bar.
+    // The pages window's client area.
     RECT PagesArea() const {
         RECT area{};
         GetClientRect(Window(), &area);
-        area.top = preview->ViewOrigin().y;
         return area;
     }
     // A sheet as drawn, in client coordinates.
     RECT Sheet(int slot = 0) const {
         RECT sheet = preview->Layout().SheetRect(slot);
         const POINT shift = preview->Viewport().ToView({0, 0});
-        OffsetRect(&sheet, shift.x, shift.y + preview->ViewOrigin().y);
+        OffsetRect(&sheet, shift.x, shift.y);
         return sheet;
     }
     static POINT At(const RECT& sheet, double x, double y) {
@@ -425,6 +424,70 @@ TEST_F(PreviewHandling, AResizeKeepsThePartOfThePageThatWasInTheMiddle) {
         EXPECT_NEAR(after.first, before.first, 1.5 / (sheet.right - sheet.left));
         EXPECT_NEAR(after.second, before.second, 1.5 / (sheet.bottom - sheet.top));
     }
+}
+
+TEST_F(PreviewHandling, EveryButtonOfTheBarIsWholeAndClickableInANarrowWindow) {
+    for (int width : {520, 360}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(SetWindowPos(frame->m_hWnd, nullptr, 0, 0, width, 600, SWP_NOZORDER | SWP_NOACTIVATE));
+        PumpMessages();
+        RECT client{};
+        GetClientRect(preview->m_hWnd, &client);
+        MapWindowPoints(preview->m_hWnd, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        RECT pages{};
+        GetWindowRect(Window(), &pages);
+        WindowDC dc(Button(AFX_ID_PREVIEW_CLOSE));
+        SelectedObject font(dc.get(),
+                            reinterpret_cast<HGDIOBJ>(SendMessageW(Button(AFX_ID_PREVIEW_CLOSE), WM_GETFONT, 0, 0)));
+        for (int id : {AFX_ID_PREVIEW_PRINT, AFX_ID_PREVIEW_NEXT, AFX_ID_PREVIEW_PREV, AFX_ID_PREVIEW_NUMPAGE,
+                       AFX_ID_PREVIEW_ZOOMIN, AFX_ID_PREVIEW_ZOOMOUT, AFX_ID_PREVIEW_CLOSE}) {
+            SCOPED_TRACE(id);
+            RECT button{};
+            ASSERT_TRUE(GetWindowRect(Button(id), &button));
+            EXPECT_TRUE(button.left >= client.left && button.right <= client.right && button.top >= client.top)
+                << "inside the window";
+            EXPECT_LE(button.bottom, pages.top) << "above the pages";
+            wchar_t text[64] = L"";
+            GetWindowTextW(Button(id), text, 64);
+            std::wstring shown(text);
+            std::erase(shown, L'&');
+            SIZE extent{};
+            GetTextExtentPoint32W(dc.get(), shown.c_str(), static_cast<int>(shown.size()), &extent);
+            EXPECT_GT(button.right - button.left, extent.cx) << "its whole text";
+            // A disabled button lets the point through to the bar: the bar answers which child is there.
+            const POINT centre{(button.left + button.right) / 2, (button.top + button.bottom) / 2};
+            POINT inBar = centre;
+            ScreenToClient(preview->ButtonBar(), &inBar);
+            const HWND hit = WindowFromPoint(centre);
+            EXPECT_TRUE(hit == Button(id) || (hit == preview->ButtonBar() &&
+                                              ChildWindowFromPointEx(hit, inBar, CWP_SKIPINVISIBLE) == Button(id)))
+                << "nothing covers it";
+        }
+        Press(AFX_ID_PREVIEW_ZOOMIN);
+        EXPECT_EQ(preview->ZoomLevel(), 1) << "a button that works";
+        Press(AFX_ID_PREVIEW_ZOOMOUT);
+    }
+}
+
+TEST_F(PreviewHandling, TheScrollBarsStandBesideThePagesOnlyNeverBesideTheButtonBar) {
+    Press(AFX_ID_PREVIEW_ZOOMIN);
+    RECT bar{};
+    GetWindowRect(preview->ButtonBar(), &bar);
+    std::vector<HWND> windows{preview->m_hWnd};
+    for (HWND child = GetWindow(preview->m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        windows.push_back(child);
+    int bars = 0;
+    for (HWND window : windows) {
+        for (LONG object : {OBJID_VSCROLL, OBJID_HSCROLL}) {
+            SCROLLBARINFO info{};
+            info.cbSize = sizeof info;
+            if (!GetScrollBarInfo(window, object, &info) || (info.rgstate[0] & STATE_SYSTEM_INVISIBLE))
+                continue;
+            ++bars;
+            EXPECT_GE(info.rcScrollBar.top, bar.bottom) << "a scroll bar beside the button bar";
+        }
+    }
+    EXPECT_EQ(bars, 2) << "the zoomed page scrolls both ways";
 }
 
 } // namespace

@@ -111,7 +111,7 @@ protected:
     // A button of the preview's bar, the preview window's child.
     HWND PreviewButton(int id) const {
         CPreviewView* preview = Preview();
-        return preview ? GetDlgItem(GetWindow(preview->m_hWnd, GW_CHILD), id) : nullptr;
+        return preview ? GetDlgItem(preview->ButtonBar(), id) : nullptr;
     }
     void Click(int id) { SendMessageW(PreviewButton(id), BM_CLICK, 0, 0); }
     // A key as the message loop would see it: through the program's pre-translation.
@@ -421,6 +421,34 @@ TEST_F(Printing, NextPageLeadsBackToPageOneSinceOnlyPageOneExists) {
     Key(VK_NEXT);
     EXPECT_EQ(preview->CurrentPage(), 1u);
     EXPECT_EQ(StatusBar()->GetPaneText(0), L"Page 1");
+}
+
+TEST_F(Printing, WithAPageCountNextPageIsDisabledOnceTheLastPageIsShown) {
+    struct Case {
+        UINT pageCount;
+        bool twoPages;
+        UINT lastFirstPage; // the first page shown once Next Page is disabled
+    };
+    const Case cases[] = {{1, false, 1}, {1, true, 1}, {3, false, 3}, {3, true, 2}, {2, true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pageCount) + (c.twoPages ? " pages, two shown" : " pages, one shown"));
+        RecordingView* printed = MakeRecordingView();
+        printed->maxPage = c.pageCount;
+        AfxGetApp()->SetPreviewPages(c.twoPages ? 2 : 1);
+        printed->OnFilePrintPreview();
+        CPreviewView* preview = Preview();
+        ASSERT_NE(preview, nullptr);
+        for (int clicks = 0; clicks < 5 && IsWindowEnabled(PreviewButton(AFX_ID_PREVIEW_NEXT)); ++clicks)
+            Click(AFX_ID_PREVIEW_NEXT);
+        EXPECT_EQ(preview->CurrentPage(), c.lastFirstPage);
+        EXPECT_FALSE(IsWindowEnabled(PreviewButton(AFX_ID_PREVIEW_NEXT)));
+        Key(VK_NEXT);
+        EXPECT_EQ(preview->CurrentPage(), c.lastFirstPage) << "Page Down stays on the last page too";
+        AfxClosePrintPreview(frame);
+        recording->m_pDocument = nullptr;
+        recording->DestroyWindow();
+        recording = nullptr;
+    }
 }
 
 TEST_F(Printing, TheTwoPageToggleSwitchesItsTextAndIsKeptForTheProfile) {
