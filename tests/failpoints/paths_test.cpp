@@ -262,9 +262,6 @@ protected:
             wrong = true;
             note("did not get there and said nothing");
         }
-        if (completed && !messages.empty() && failing > 0) {
-            // A path that got there may mention a side failure; the program's own texts only.
-        }
         if (completed && messages.empty() && failing > 0)
             ++tally.silent[failed];
 
