@@ -57,6 +57,13 @@ FileReplacement::FileReplacement(const std::wstring& target) {
 FileReplacement::~FileReplacement() {
     if (!m_temporary.empty())
         DeleteFileW(m_temporary.c_str());
+    if (!m_aside.empty())
+        DeleteFileW(m_aside.c_str());
+}
+
+void FileReplacement::DeleteAside() {
+    if (DeleteFileW(m_aside.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        m_aside.clear();
 }
 
 bool FileReplacement::Fail(DWORD error) {
@@ -141,7 +148,8 @@ bool FileReplacement::Replace(Method method) {
     // ReplaceFileW keeps the creation time and security. With a backup name, a replacement
     // that fails half-way leaves the old content under that name, from where it is put back.
     if (ReplaceFileW(m_target.c_str(), m_temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
-        DeleteFileW(backup.c_str());
+        m_aside = backup;
+        DeleteAside();
         return true;
     }
     DWORD error = GetLastError();
@@ -172,6 +180,7 @@ bool FileReplacement::ReplaceByMoving(const std::wstring& aside) {
         MoveFileExW(aside.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH);
         return Fail(error);
     }
-    DeleteFileW(aside.c_str());
+    m_aside = aside;
+    DeleteAside();
     return true;
 }

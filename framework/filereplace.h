@@ -6,7 +6,8 @@
 //   ... write and close replacement.TemporaryPath() ...
 //   if (!replacement.Commit()) ...             // the old file is as it was
 //
-// Until Commit succeeds, the destructor removes the temporary file.
+// Until Commit succeeds, the destructor removes the temporary file; it also removes the old
+// file's copy set aside during the replacement where deleting it at once was refused.
 #pragma once
 
 #include <windows.h>
@@ -48,9 +49,12 @@ private:
     bool Commit(Method method);
     bool Replace(Method method);
     bool ReplaceByMoving(const std::wstring& aside);
+    // Deletes the old file's copy; where refused, the destructor tries again.
+    void DeleteAside();
 
     std::wstring m_target; // full, in the extended-length form where it needs it
     std::wstring m_temporary;
+    std::wstring m_aside; // the old file's name while it steps aside, until it is gone
     bool m_targetExists = false;
     DWORD m_error = 0;
 };

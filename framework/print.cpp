@@ -147,8 +147,8 @@ BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     if (!dialog.hDC)
         dialog.hDC = CPrinterSettings::CreatePrinterDC(dialog);
     // A printer that cannot be reached (one named on the command line, say) is worth a word
-    // when nobody chose it in a dialog just now.
-    if (!dialog.hDC && info->m_bDirect)
+    // when nobody chose it in a dialog just now: for a direct print as for a preview.
+    if (!dialog.hDC)
         AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
     return dialog.hDC != nullptr;
 }

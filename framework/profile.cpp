@@ -56,22 +56,37 @@ UINT CRegistryProfile::GetInt(const wchar_t* section, const wchar_t* entry, int 
 
 std::wstring CRegistryProfile::GetString(const wchar_t* section, const wchar_t* entry,
                                          const wchar_t* defaultValue) const {
-    std::wstring fallback = defaultValue ? defaultValue : L"";
+    std::wstring value;
+    if (ReadString(section, entry, value) != Read::found)
+        return defaultValue ? defaultValue : L"";
+    return value;
+}
+
+CRegistryProfile::Read CRegistryProfile::ReadString(const wchar_t* section, const wchar_t* entry,
+                                                    std::wstring& value) const {
+    value.clear();
+    if (!IsSet())
+        return Read::missing;
     UniqueRegKey key(GetSectionKey(section));
     if (!key)
-        return fallback;
+        return Read::failed;
     DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key.get(), entry, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        (type != REG_SZ && type != REG_EXPAND_SZ) || size > kMaxProfileString * sizeof(wchar_t))
-        return fallback;
-    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-    DWORD capacity = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(value.data()), &capacity) !=
+    LSTATUS status = RegQueryValueExW(key.get(), entry, nullptr, &type, nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND)
+        return Read::missing;
+    if (status != ERROR_SUCCESS)
+        return Read::failed;
+    if ((type != REG_SZ && type != REG_EXPAND_SZ) || size > kMaxProfileString * sizeof(wchar_t))
+        return Read::missing;
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD capacity = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key.get(), entry, nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &capacity) !=
         ERROR_SUCCESS)
-        return fallback;
+        return Read::failed;
     // The stored text may or may not end in a zero; stop at the first one either way.
-    value.resize(wcsnlen(value.c_str(), capacity / sizeof(wchar_t)));
-    return value;
+    text.resize(wcsnlen(text.c_str(), capacity / sizeof(wchar_t)));
+    value = std::move(text);
+    return Read::found;
 }
 
 BOOL CRegistryProfile::WriteInt(const wchar_t* section, const wchar_t* entry, int value) {
@@ -95,12 +110,13 @@ BOOL CRegistryProfile::WriteString(const wchar_t* section, const wchar_t* entry,
     return RegSetValueExW(key.get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) == ERROR_SUCCESS;
 }
 
-void CRegistryProfile::DeleteSection(const wchar_t* section) {
+BOOL CRegistryProfile::DeleteSection(const wchar_t* section) {
     UniqueRegKey appKey(GetAppRegistryKey());
     if (!appKey)
-        return;
-    RegDeleteTreeW(appKey.get(), section);
+        return FALSE;
+    LSTATUS status = RegDeleteTreeW(appKey.get(), section);
     RegDeleteKeyW(appKey.get(), section);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
 BOOL CRegistryProfile::Unregister() {

@@ -15,11 +15,15 @@ public:
 
     UINT GetInt(const wchar_t* section, const wchar_t* entry, int defaultValue) const;
     std::wstring GetString(const wchar_t* section, const wchar_t* entry, const wchar_t* defaultValue = L"") const;
+    // A string value; one missing or of another type is `missing`, a registry that cannot be
+    // read is `failed` (the value may be there all the same).
+    enum class Read { found, missing, failed };
+    Read ReadString(const wchar_t* section, const wchar_t* entry, std::wstring& value) const;
     BOOL WriteInt(const wchar_t* section, const wchar_t* entry, int value);
     // A null entry empties the section; a null value removes the entry.
     BOOL WriteString(const wchar_t* section, const wchar_t* entry, const wchar_t* value);
-    // Removes the section with everything in it.
-    void DeleteSection(const wchar_t* section);
+    // Removes the section with everything in it; false when it could not.
+    BOOL DeleteSection(const wchar_t* section);
     // Removes the program's key with everything under it, and the company key once empty.
     BOOL Unregister();
 

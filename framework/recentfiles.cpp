@@ -51,8 +51,12 @@ void CRecentFileList::Remove(int index) {
 
 void CRecentFileList::ReadList(const CRegistryProfile& profile) {
     std::size_t filled = 0;
+    m_bReadWhole = true;
     for (int i = 0; i < GetSize(); ++i) {
-        std::wstring name = profile.GetString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str());
+        std::wstring name;
+        if (profile.ReadString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str(), name) ==
+            CRegistryProfile::Read::failed)
+            m_bReadWhole = false;
         // Only sensible paths are taken from the registry, each file once.
         if (name.empty() || name.size() >= kMaxLongPath)
             continue;
@@ -63,15 +67,28 @@ void CRecentFileList::ReadList(const CRegistryProfile& profile) {
 }
 
 void CRecentFileList::WriteList(CRegistryProfile& profile) const {
-    if (!profile.IsSet())
+    if (!profile.IsSet() || !m_bReadWhole)
         return;
-    profile.DeleteSection(m_strSectionName.c_str());
-    for (int i = 0; i < GetSize(); ++i) {
-        if (m_arrNames[static_cast<std::size_t>(i)].empty())
-            continue;
-        profile.WriteString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str(),
-                            m_arrNames[static_cast<std::size_t>(i)].c_str());
+    std::vector<std::wstring> held(m_arrNames.size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        if (profile.ReadString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, static_cast<int>(i) + 1).c_str(),
+                               held[i]) == CRegistryProfile::Read::failed)
+            return; // what is there could not be put back
     }
+    if (!WriteNames(profile, m_arrNames))
+        WriteNames(profile, held);
+}
+
+bool CRecentFileList::WriteNames(CRegistryProfile& profile, const std::vector<std::wstring>& names) const {
+    if (!profile.DeleteSection(m_strSectionName.c_str()))
+        return false;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (!names[i].empty() &&
+            !profile.WriteString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, static_cast<int>(i) + 1).c_str(),
+                                 names[i].c_str()))
+            return false;
+    }
+    return true;
 }
 
 namespace {

@@ -22,7 +22,9 @@ public:
     void Add(const wchar_t* path);
     void Remove(int index);
     void ReadList(const CRegistryProfile& profile);
-    // Rewrites the section from scratch, leaving it out when the list is empty.
+    // Rewrites the section from scratch, leaving it out when the list is empty. The registry
+    // ends with the whole new list or the list it held: a write that fails half-way puts the old
+    // one back, and a list that could not be read whole is not written over.
     void WriteList(CRegistryProfile& profile) const;
     // Replaces the menu item of the command by one item per entry, or shows the placeholder
     // disabled when the list is empty.
@@ -37,7 +39,10 @@ public:
     std::wstring m_strOriginal; // the placeholder's own text
 
 private:
+    bool WriteNames(CRegistryProfile& profile, const std::vector<std::wstring>& names) const;
+
     std::vector<std::wstring> m_arrNames;
+    bool m_bReadWhole = true;
 };
 
 // Shortens a path for a menu: drops folders after the root ("C:\...\folder\name"), as few as

@@ -140,6 +140,14 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
         result = AfxResultAfterException(hwnd, message, wParam);
         AfxReportCurrentException(hwnd);
     }
+    if (message == WM_CREATE && result == -1) {
+        // The system frees the children of a window whose creation fails without telling them
+        // (no WM_DESTROY), so what they own, a toolbar's tip window say, would stay: they are
+        // destroyed properly first.
+        while (HWND child = GetWindow(hwnd, GW_CHILD))
+            if (!::DestroyWindow(child))
+                break;
+    }
     if (message == WM_NCDESTROY) {
         wnd->Detach();
         wnd->PostNcDestroy(); // may delete the object

@@ -1,0 +1,495 @@
+// Every failure point of Zel's main paths: each path is run once to count its fallible calls,
+// then once more for each call, that call failing. After every run the program has closed and
+// the test checks that nothing crashed or hung, that the user was told (or that carrying on
+// silently is right: the table in docs/reliability.md), that the file that was there is byte for
+// byte as before and no temporary file is left, that the registry holds the old recent files or
+// the new ones, and that no window, GDI or USER object, kernel handle or tracked block is left.
+#include "support.h"
+
+#include "failpoints.h"
+#include "zel_imports.h"
+
+#include "framework.h"
+#include "printer/test_printer.h"
+#include "support/each_window.h"
+#include "support/process_counts.h"
+#include "zel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace zeltest;
+using failpoints::FailPoints;
+
+namespace {
+
+const std::string kOldBytes = "contenu d'avant\r\n";
+constexpr int kRecentFiles = 4;
+
+// What a run left behind it, counted once the program has closed.
+struct Leftovers {
+    long windows = 0;
+    DWORD gdiObjects = 0;
+    DWORD userObjects = 0;
+    long handles = 0;
+    std::size_t trackedBlocks = 0;
+    bool operator==(const Leftovers&) const = default;
+};
+
+Leftovers CountLeftovers() {
+    Leftovers counts;
+    counts.windows = countWindows(GetCurrentProcessId());
+    counts.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    counts.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    counts.handles = countHandles(GetCurrentProcessId());
+    counts.trackedBlocks = AfxTrackedBlockCount();
+    return counts;
+}
+
+std::string Describe(const Leftovers& c) {
+    char text[160];
+    std::snprintf(text, sizeof text, "windows %ld, GDI %lu, USER %lu, handles %ld, tracked blocks %u", c.windows,
+                  static_cast<unsigned long>(c.gdiObjects), static_cast<unsigned long>(c.userObjects), c.handles,
+                  static_cast<unsigned>(c.trackedBlocks));
+    return text;
+}
+
+std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+std::vector<std::wstring> RecentFilesInRegistry() {
+    std::vector<std::wstring> names;
+    for (int i = 1; i <= kRecentFiles; ++i) {
+        wchar_t value[1024] = L"";
+        DWORD size = sizeof value;
+        std::wstring entry = L"File" + std::to_wstring(i);
+        if (RegGetValueW(HKEY_CURRENT_USER, (kAppKey + L"\\Recent File List").c_str(), entry.c_str(), RRF_RT_REG_SZ,
+                         nullptr, value, &size) == ERROR_SUCCESS)
+            names.push_back(value);
+    }
+    return names;
+}
+
+void WriteRecentFiles(const std::vector<std::wstring>& names) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (kAppKey + L"\\Recent File List").c_str(), 0, nullptr, 0, KEY_WRITE,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::wstring entry = L"File" + std::to_wstring(i + 1);
+        RegSetValueExW(key, entry.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(names[i].c_str()),
+                       static_cast<DWORD>((names[i].size() + 1) * sizeof(wchar_t)));
+    }
+    RegCloseKey(key);
+}
+
+std::set<std::wstring> FilesIn(const std::wstring& folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.insert(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
+// Ends the process, naming the run, when a run does not finish: a hang shows as a failure with
+// its failure point rather than as a test killed by its time limit.
+class Watchdog {
+public:
+    Watchdog() : m_thread([this] { Watch(); }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    void Arm(std::string run) {
+        std::lock_guard lock(m_mutex);
+        m_run = std::move(run);
+        m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        m_changed.notify_all();
+    }
+
+private:
+    void Watch() {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (!m_run.empty() && std::chrono::steady_clock::now() > m_deadline) {
+                std::fprintf(stderr, "failpoints: HUNG in %s\n", m_run.c_str());
+                std::fflush(stderr);
+                TerminateProcess(GetCurrentProcess(), 3);
+            }
+            m_changed.wait_for(lock, std::chrono::milliseconds(500));
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    std::string m_run;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::thread m_thread;
+};
+
+// Whether a run got what the path is for, as the user would see it.
+enum class Result { done, notDone };
+
+// One of the program's paths: made ready without counting, then run with its calls counted.
+struct Path {
+    const char* name;
+    std::function<void()> prepare; // the program started, a file opened...
+    std::function<Result()> run;   // the path itself; says whether it got there
+    bool startsTheProgram = false; // the run is the start-up itself
+    bool mayFailSilently = false;  // the path's result is not the user's (closing)
+};
+
+// What one run with a failure point showed; the tally of a path.
+struct Tally {
+    int calls = 0;
+    int tried = 0;
+    int lost = 0;
+    int wrong = 0;
+    std::map<std::string, int> silent; // function -> runs that carried on without a word
+    std::vector<std::string> findings;
+};
+
+class FailurePoints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteAppKey();
+        for (int i = 1; i <= kRecentFiles; ++i)
+            oldRecentFiles.push_back(folder.Path((L"récent" + std::to_wstring(i) + L".zel").c_str()));
+        existing = folder.Path(L"existant.zel");
+        newName = folder.Path(L"nouveau.zel");
+    }
+    void TearDown() override {
+        if (AfxGetMainWnd())
+            StopZel();
+        AfxWinTerm();
+        DeleteAppKey();
+        DeleteFileW(printer::kDefaultOutput);
+    }
+
+    void ResetWorld() {
+        DeleteAppKey();
+        for (const std::wstring& name : FilesIn(folder.Path()))
+            DeleteFileW(folder.Path(name.c_str()).c_str());
+        WriteRecentFiles(oldRecentFiles);
+        WriteFileBytes(existing, kOldBytes);
+        for (const std::wstring& name : oldRecentFiles)
+            WriteFileBytes(name, "");
+        DeleteFileW(newName.c_str());
+        DeleteFileW(printer::kDefaultOutput);
+    }
+
+    CFrameWnd* Frame() const { return dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
+    std::wstring Title() const { return Frame() ? Frame()->GetWindowText() : L""; }
+    void Command(UINT id) {
+        if (CFrameWnd* frame = Frame())
+            frame->SendMessage(WM_COMMAND, id);
+        PumpMessages();
+    }
+    void StartOrFail() { ASSERT_TRUE(StartZel()) << "the program starts without failure points"; }
+    void OpenExisting() {
+        failpoints::ChooseInFileDialogs(existing);
+        Command(ID_FILE_OPEN);
+        ASSERT_EQ(Title(), L"existant.zel - Zel");
+    }
+
+    // Start-up as the entry point runs it: a start that fails closes what it made and runs the
+    // exit step.
+    Result Start() {
+        bool ready = false;
+        theApp.SetStartupState(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
+        try {
+            ready = theApp.InitApplication() && theApp.InitInstance();
+        } catch (...) {
+            AfxReportCurrentException(nullptr);
+        }
+        if (!ready) {
+            if (AfxGetMainWnd() && AfxGetMainWnd()->m_hWnd)
+                AfxGetMainWnd()->DestroyWindow();
+            theApp.ExitInstance();
+            return Result::notDone;
+        }
+        PumpMessages();
+        return Frame() && IsWindowVisible(Frame()->m_hWnd) ? Result::done : Result::notDone;
+    }
+
+    // Runs the path with the call numbered `failing` failing (none for 0); returns its calls.
+    std::vector<failpoints::Call> RunOnce(const Path& path, int failing, Tally& tally, bool* done = nullptr,
+                                          const char* refused = nullptr, DWORD refusedError = 0) {
+        ResetWorld();
+        std::string run = std::string(path.name) + ", failure point " + std::to_string(failing);
+        watchdog.Arm(run);
+        BoxWatcher watcher([](HWND box) {
+            if (GetDlgItem(box, 0xFFFF)) // message boxes only, not the printing box
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        if (!path.startsTheProgram) {
+            StartOrFail();
+            path.prepare();
+        }
+        points.Begin(failing, refused, refusedError);
+        Result result = path.run();
+        std::vector<failpoints::Call> calls = points.End();
+        const std::string failed = failing > 0 && failing <= static_cast<int>(calls.size())
+                                       ? calls[static_cast<std::size_t>(failing) - 1].function
+                                       : std::string("nothing");
+
+        // What the user saw and what the path left: judged with the program still running...
+        std::vector<std::wstring> messages;
+        for (const SeenBox& box : watcher.Seen())
+            if (!box.text.empty())
+                messages.push_back(box.text);
+        bool lost = false, wrong = false;
+        std::string why;
+        auto note = [&why](const std::string& what) { why += (why.empty() ? "" : "; ") + what; };
+
+        const bool completed = result == Result::done;
+        if (!completed && messages.empty() && !path.mayFailSilently) {
+            wrong = true;
+            note("did not get there and said nothing");
+        }
+        if (completed && messages.empty() && failing > 0)
+            ++tally.silent[failed];
+
+        // ...and once it has closed.
+        if (AfxGetMainWnd())
+            StopZel();
+        AfxWinTerm();
+        if (done)
+            *done = completed;
+
+        bool existingThere = false;
+        std::wstring bytes = ReadFileBytes(existing, &existingThere);
+        const bool savedOver = existingThere && bytes.empty();
+        if (!existingThere || (!savedOver && bytes != std::wstring(kOldBytes.begin(), kOldBytes.end()))) {
+            lost = true;
+            note("the existing file changed or went");
+        }
+        std::set<std::wstring> expectedFiles = {L"existant.zel"};
+        for (const std::wstring& name : oldRecentFiles)
+            expectedFiles.insert(name.substr(name.find_last_of(L'\\') + 1));
+        std::set<std::wstring> files = FilesIn(folder.Path());
+        files.erase(L"nouveau.zel");
+        if (files != expectedFiles) {
+            lost = true;
+            note("files left in the folder beside the document");
+        }
+        std::vector<std::wstring> recent = RecentFilesInRegistry();
+        if (recent != oldRecentFiles && recent != newRecentFiles) {
+            lost = true;
+            std::string list;
+            for (const std::wstring& name : recent)
+                list += " " + Narrow(name.substr(name.find_last_of(L'\\') + 1));
+            note("the recent files in the registry are neither the old nor the new list:" + list);
+        }
+        // Wine's own handles appear once in a process, up to five of them (after a first failed hook
+        // or an aborted print job); what the
+        // program leaks grows at each run, past that margin within a few runs.
+        Leftovers after = CountLeftovers();
+        const bool grew = after.windows > baseline.windows || after.gdiObjects > baseline.gdiObjects ||
+                          after.userObjects > baseline.userObjects || after.handles > baseline.handles + 6 ||
+                          after.trackedBlocks > baseline.trackedBlocks;
+        if (grew) {
+            wrong = true;
+            std::string classes;
+            for (const auto& [name, count] : windowClassesOf(GetCurrentProcessId()))
+                classes += " " + Narrow(name) + "×" + std::to_string(count);
+            note("left over: " + Describe(after) + " against " + Describe(baseline) + "; windows:" + classes);
+            baseline = after; // told once, not at every run after
+        }
+        for (const failpoints::Made& made : points.MadeInRun()) {
+            if (GetObjectType(static_cast<HGDIOBJ>(made.object)) != 0) {
+                wrong = true;
+                note("a GDI object made by " + made.function + " is still there");
+            }
+        }
+        if (failing > 0) {
+            ++tally.tried;
+            tally.lost += lost;
+            tally.wrong += wrong;
+            if (lost || wrong) {
+                std::string seen;
+                for (const std::wstring& message : messages)
+                    seen += " \"" + Narrow(message) + "\"";
+                tally.findings.push_back(run + " (" + failed + "): " + why + "; messages:" + seen);
+            }
+        }
+        return calls;
+    }
+
+    // The counting run, then one run per call with that call failing; the tally is printed.
+    Tally TryEveryFailurePoint(const Path& path, const char* refused = nullptr, DWORD refusedError = 0) {
+        Tally tally;
+        bool done = false;
+        // A first run fills what the process loads once (libraries, the printer driver, fonts).
+        RunOnce(path, 0, tally, &done, refused, refusedError);
+        {
+            // So does the first message box.
+            BoxWatcher watcher;
+            MessageBoxW(nullptr, L"échauffement", L"Zel", MB_OK);
+        }
+        newRecentFiles = RecentFilesInRegistry();
+        baseline = CountLeftovers();
+        std::vector<failpoints::Call> calls = RunOnce(path, 0, tally, &done, refused, refusedError);
+        EXPECT_TRUE(done) << path.name << " gets there when nothing fails";
+        tally.calls = static_cast<int>(calls.size());
+        std::map<std::string, int> perFunction;
+        for (const failpoints::Call& call : calls)
+            ++perFunction[call.function];
+        for (int failing = 1; failing <= tally.calls; ++failing)
+            RunOnce(path, failing, tally, nullptr, refused, refusedError);
+
+        std::string functions;
+        for (const auto& [function, count] : perFunction)
+            functions += " " + function + "×" + std::to_string(count);
+        std::string silent;
+        for (const auto& [function, count] : tally.silent)
+            silent += " " + function + "×" + std::to_string(count);
+        std::printf("failpoints: %s: calls %d, tried %d, lost %d, wrong %d\n  calls:%s\n  carried on silently:%s\n",
+                    path.name, tally.calls, tally.tried, tally.lost, tally.wrong, functions.c_str(),
+                    silent.empty() ? " none" : silent.c_str());
+        std::fflush(stdout);
+        for (const std::string& finding : tally.findings)
+            ADD_FAILURE() << finding;
+        return tally;
+    }
+
+    ScratchFolder folder;
+    std::wstring existing, newName;
+    std::vector<std::wstring> oldRecentFiles, newRecentFiles;
+    Leftovers baseline;
+    FailPoints points{failpoints::ZelImports()};
+    Watchdog watchdog;
+};
+
+} // namespace
+
+TEST_F(FailurePoints, EveryImportIsFoundInTheExecutable) {
+    std::string missing;
+    for (const std::string& name : points.Missing())
+        missing += " " + name;
+    EXPECT_TRUE(missing.empty()) << "not imported:" << missing;
+}
+
+TEST_F(FailurePoints, StartUpToTheFirstIdle) {
+    TryEveryFailurePoint({"start-up", [] {}, [this] { return Start(); }, true});
+}
+
+TEST_F(FailurePoints, New) {
+    TryEveryFailurePoint({"New", [this] { OpenExisting(); },
+                          [this] {
+                              Command(ID_FILE_NEW);
+                              CDocument* doc = Frame() ? Frame()->GetActiveDocument() : nullptr;
+                              return doc && doc->GetPathName().empty() ? Result::done : Result::notDone;
+                          }});
+}
+
+TEST_F(FailurePoints, OpenAnExistingFile) {
+    TryEveryFailurePoint({"Open", [] {},
+                          [this] {
+                              failpoints::ChooseInFileDialogs(existing);
+                              Command(ID_FILE_OPEN);
+                              return Title() == L"existant.zel - Zel" ? Result::done : Result::notDone;
+                          }});
+}
+
+TEST_F(FailurePoints, SaveOverAnExistingFile) {
+    TryEveryFailurePoint({"Save", [this] { OpenExisting(); },
+                          [this] {
+                              Command(ID_FILE_SAVE);
+                              return ReadFileBytes(existing).empty() ? Result::done : Result::notDone;
+                          }});
+}
+
+// Where the file system has no ReplaceFileW, the save is done by renames, and every failure
+// point of those renames keeps the old file.
+TEST_F(FailurePoints, SaveOverAnExistingFileWhereReplaceFileIsNotSupported) {
+    for (DWORD refusal : {ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED, ERROR_INVALID_PARAMETER}) {
+        SCOPED_TRACE(refusal);
+        TryEveryFailurePoint({"Save without ReplaceFileW", [this] { OpenExisting(); },
+                              [this] {
+                                  Command(ID_FILE_SAVE);
+                                  return ReadFileBytes(existing).empty() ? Result::done : Result::notDone;
+                              }},
+                             "ReplaceFileW", refusal);
+    }
+}
+
+TEST_F(FailurePoints, SaveAsANewName) {
+    TryEveryFailurePoint({"Save As", [] {},
+                          [this] {
+                              failpoints::ChooseInFileDialogs(newName);
+                              Command(ID_FILE_SAVE_AS);
+                              bool there = false;
+                              ReadFileBytes(newName, &there);
+                              return there && Title() == L"nouveau.zel - Zel" ? Result::done : Result::notDone;
+                          }});
+}
+
+TEST_F(FailurePoints, PrintToAFilePort) {
+    TryEveryFailurePoint({"Print", [] {},
+                          [this] {
+                              Command(ID_FILE_PRINT_DIRECT);
+                              return printer::PagesIn(printer::kDefaultOutput) == 1 ? Result::done : Result::notDone;
+                          }});
+}
+
+TEST_F(FailurePoints, PrintPreviewOpenedPagedZoomedAndClosed) {
+    TryEveryFailurePoint({"Print Preview", [] {},
+                          [this] {
+                              Command(ID_FILE_PRINT_PREVIEW);
+                              const bool opened = Frame() && Frame()->IsInPrintPreview();
+                              Command(AFX_ID_PREVIEW_NUMPAGE);
+                              Command(AFX_ID_PREVIEW_NEXT);
+                              Command(AFX_ID_PREVIEW_ZOOMIN);
+                              Command(AFX_ID_PREVIEW_ZOOMIN);
+                              Command(AFX_ID_PREVIEW_CLOSE);
+                              return opened && Frame() && !Frame()->IsInPrintPreview() ? Result::done : Result::notDone;
+                          }});
+}
+
+TEST_F(FailurePoints, ClosingWithTheSettingsWrittenToTheRegistry) {
+    TryEveryFailurePoint({"closing", [this] { OpenExisting(); },
+                          [] {
+                              StopZel();
+                              return AfxGetMainWnd() ? Result::notDone : Result::done;
+                          },
+                          false, true});
+}
+
+namespace {
+// ReplaceFileW stopping half-way, as it does when the new file cannot take the old one's name:
+// the old file has moved to the backup name.
+BOOL WINAPI ReplaceStoppingHalfWay(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DWORD, LPVOID, LPVOID) {
+    if (!MoveFileExW(replaced, backup, 0))
+        return FALSE;
+    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
+    return FALSE;
+}
+} // namespace
+
+// The old file is put back from the backup, and the user is told.
+TEST_F(FailurePoints, SaveOverAnExistingFileWhereReplaceFileStopsHalfWay) {
+    using Replace = failpoints::StandIn<"ReplaceFileW", decltype(&::ReplaceFileW)>;
+    Replace::failWith = &ReplaceStoppingHalfWay;
+    TryEveryFailurePoint({"Save, ReplaceFileW stopping half-way", [this] { OpenExisting(); },
+                          [this] {
+                              Command(ID_FILE_SAVE);
+                              return ReadFileBytes(existing).empty() ? Result::done : Result::notDone;
+                          }});
+    Replace::failWith = nullptr;
+}
