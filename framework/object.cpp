@@ -1,6 +1,7 @@
 #include "object.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -132,8 +133,11 @@ struct BlockHeader {
     const char* file;
     int line;
     std::size_t size;
+    std::uint32_t guard; // kLiveBlock while allocated, kFreedBlock once freed
     alignas(std::max_align_t) unsigned char data[1];
 };
+constexpr std::uint32_t kLiveBlock = 0x4C495645;
+constexpr std::uint32_t kFreedBlock = 0x46524545;
 constexpr std::size_t kHeaderSize = offsetof(BlockHeader, data);
 
 // The list is touched only under this lock: the C++ runtime may allocate from other threads.
@@ -146,6 +150,7 @@ CRITICAL_SECTION* TrackerLock() {
     return lock;
 }
 BlockHeader* g_firstBlock = nullptr;
+std::size_t g_badFrees = 0;
 
 BlockHeader* HeaderOf(void* block) {
     return reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(block) - kHeaderSize);
@@ -159,6 +164,7 @@ void* AfxTrackedAlloc(std::size_t size, const char* file, int line) {
     header->file = file;
     header->line = line;
     header->size = size;
+    header->guard = kLiveBlock;
     header->prev = nullptr;
     EnterCriticalSection(TrackerLock());
     header->next = g_firstBlock;
@@ -174,6 +180,17 @@ void AfxTrackedFree(void* block) noexcept {
         return;
     BlockHeader* header = HeaderOf(block);
     EnterCriticalSection(TrackerLock());
+    // A block freed twice (or never made here) is reported and left alone: freeing it again, or
+    // unlinking it, would damage the heap or the list of live blocks.
+    if (header->guard != kLiveBlock) {
+        ++g_badFrees;
+        LeaveCriticalSection(TrackerLock());
+        char line[120];
+        std::snprintf(line, sizeof line, "block at %p freed twice, or not made by this allocator\n", block);
+        WriteDebugOutput(line);
+        return;
+    }
+    header->guard = kFreedBlock;
     if (header->prev)
         header->prev->next = header->next;
     else
@@ -190,6 +207,13 @@ std::size_t AfxTrackedBlockCount() {
     for (BlockHeader* header = g_firstBlock; header; header = header->next)
         if (header->file)
             ++count;
+    LeaveCriticalSection(TrackerLock());
+    return count;
+}
+
+std::size_t AfxTrackedBadFreeCount() {
+    EnterCriticalSection(TrackerLock());
+    std::size_t count = g_badFrees;
     LeaveCriticalSection(TrackerLock());
     return count;
 }
@@ -222,6 +246,7 @@ void operator delete(void* block, TrackedTag) noexcept { AfxTrackedFree(block); 
 void* AfxTrackedAlloc(std::size_t size, const char*, int) { return ::operator new(size); }
 void AfxTrackedFree(void* block) noexcept { ::operator delete(block); }
 std::size_t AfxTrackedBlockCount() { return 0; }
+std::size_t AfxTrackedBadFreeCount() { return 0; }
 std::size_t AfxDumpTrackedBlocks() { return 0; }
 void* operator new(std::size_t size, TrackedTag) { return ::operator new(size); }
 void operator delete(void* block, TrackedTag) noexcept { ::operator delete(block); }

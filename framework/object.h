@@ -101,6 +101,9 @@ void* AfxTrackedAlloc(std::size_t size, const char* file, int line);
 void AfxTrackedFree(void* block) noexcept;
 // Number of tracked blocks alive right now (diagnostic builds; 0 otherwise).
 std::size_t AfxTrackedBlockCount();
+// Number of frees of a block already freed, or not made by the allocator (diagnostic builds; 0
+// otherwise). Such a free is reported and ignored.
+std::size_t AfxTrackedBadFreeCount();
 // Writes one line per live tracked block to the debugger output and returns how many there are.
 std::size_t AfxDumpTrackedBlocks();
 

@@ -3,44 +3,57 @@
 
 namespace ondemand {
 namespace {
-// Each library is loaded on the first call that needs it and stays until the process ends.
-HMODULE DialogLibrary() {
-    static UniqueLibrary module(LoadLibraryW(L"comdlg32.dll"));
+// Each library is loaded on the first call that needs it and stays until the process ends. A load
+// or a look-up that fails is tried again at the next call: one failure (short of memory, say)
+// must not take the dialogs or the printer list away until the program is started again.
+HMODULE Loaded(UniqueLibrary& module, const wchar_t* name) {
+    if (!module)
+        module.reset(LoadLibraryW(name));
     return module.get();
 }
 
+HMODULE DialogLibrary() {
+    static UniqueLibrary module;
+    return Loaded(module, L"comdlg32.dll");
+}
+
 HMODULE PrinterLibrary() {
-    static UniqueLibrary module(LoadLibraryW(L"winspool.drv"));
-    return module.get();
+    static UniqueLibrary module;
+    return Loaded(module, L"winspool.drv");
+}
+
+template <class Function> Function Found(Function& kept, HMODULE module, const char* name) {
+    if (!kept)
+        kept = AfxLookUpFunction<Function>(module, name);
+    return kept;
 }
 
 } // namespace
 
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) {
-    static auto function = AfxLookUpFunction<decltype(&::GetOpenFileNameW)>(DialogLibrary(), "GetOpenFileNameW");
-    return function ? function(ofn) : FALSE;
+    static decltype(&::GetOpenFileNameW) function = nullptr;
+    return Found(function, DialogLibrary(), "GetOpenFileNameW") ? function(ofn) : FALSE;
 }
 
 BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) {
-    static auto function = AfxLookUpFunction<decltype(&::GetSaveFileNameW)>(DialogLibrary(), "GetSaveFileNameW");
-    return function ? function(ofn) : FALSE;
+    static decltype(&::GetSaveFileNameW) function = nullptr;
+    return Found(function, DialogLibrary(), "GetSaveFileNameW") ? function(ofn) : FALSE;
 }
 
 BOOL PrintDlgW(PRINTDLGW* printDialog) {
-    static auto function = AfxLookUpFunction<decltype(&::PrintDlgW)>(DialogLibrary(), "PrintDlgW");
-    return function ? function(printDialog) : FALSE;
+    static decltype(&::PrintDlgW) function = nullptr;
+    return Found(function, DialogLibrary(), "PrintDlgW") ? function(printDialog) : FALSE;
 }
 
 DWORD CommDlgExtendedError() {
-    static auto function =
-        AfxLookUpFunction<decltype(&::CommDlgExtendedError)>(DialogLibrary(), "CommDlgExtendedError");
-    return function ? function() : CDERR_INITIALIZATION;
+    static decltype(&::CommDlgExtendedError) function = nullptr;
+    return Found(function, DialogLibrary(), "CommDlgExtendedError") ? function() : CDERR_INITIALIZATION;
 }
 
 BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed, LPDWORD returned) {
     using Function = BOOL(WINAPI*)(DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD);
-    static auto function = AfxLookUpFunction<Function>(PrinterLibrary(), "EnumPrintersW");
-    if (!function) {
+    static Function function = nullptr;
+    if (!Found(function, PrinterLibrary(), "EnumPrintersW")) {
         *returned = 0;
         SetLastError(ERROR_MOD_NOT_FOUND);
         return FALSE;

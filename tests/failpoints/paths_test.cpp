@@ -39,6 +39,7 @@ struct Leftovers {
     DWORD userObjects = 0;
     long handles = 0;
     std::size_t trackedBlocks = 0;
+    std::size_t badFrees = 0; // blocks freed twice since the process began
     bool operator==(const Leftovers&) const = default;
 };
 
@@ -49,14 +50,15 @@ Leftovers CountLeftovers() {
     counts.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     counts.handles = countHandles(GetCurrentProcessId());
     counts.trackedBlocks = AfxTrackedBlockCount();
+    counts.badFrees = AfxTrackedBadFreeCount();
     return counts;
 }
 
 std::string Describe(const Leftovers& c) {
-    char text[160];
-    std::snprintf(text, sizeof text, "windows %ld, GDI %lu, USER %lu, handles %ld, tracked blocks %u", c.windows,
-                  static_cast<unsigned long>(c.gdiObjects), static_cast<unsigned long>(c.userObjects), c.handles,
-                  static_cast<unsigned>(c.trackedBlocks));
+    char text[200];
+    std::snprintf(text, sizeof text, "windows %ld, GDI %lu, USER %lu, handles %ld, tracked blocks %u, freed twice %u",
+                  c.windows, static_cast<unsigned long>(c.gdiObjects), static_cast<unsigned long>(c.userObjects),
+                  c.handles, static_cast<unsigned>(c.trackedBlocks), static_cast<unsigned>(c.badFrees));
     return text;
 }
 
@@ -302,7 +304,7 @@ protected:
         Leftovers after = CountLeftovers();
         const bool grew = after.windows > baseline.windows || after.gdiObjects > baseline.gdiObjects ||
                           after.userObjects > baseline.userObjects || after.handles > baseline.handles + 6 ||
-                          after.trackedBlocks > baseline.trackedBlocks;
+                          after.trackedBlocks > baseline.trackedBlocks || after.badFrees > baseline.badFrees;
         if (grew) {
             wrong = true;
             std::string classes;
@@ -492,4 +494,26 @@ TEST_F(FailurePoints, SaveOverAnExistingFileWhereReplaceFileStopsHalfWay) {
                               return ReadFileBytes(existing).empty() ? Result::done : Result::notDone;
                           }});
     Replace::failWith = nullptr;
+}
+
+// The file dialogs' library is loaded on first use. A first load that fails is told, and the next
+// Open loads it and works: one failure does not take the dialogs away until a restart.
+TEST_F(FailurePoints, AFailedFirstLoadOfTheDialogLibraryIsToldAndTriedAgainAtTheNextOpen) {
+    ResetWorld();
+    BoxWatcher watcher([](HWND box) {
+        if (GetDlgItem(box, 0xFFFF))
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    StartOrFail();
+    failpoints::ChooseInFileDialogs(existing);
+    points.Begin(0, "LoadLibraryW", ERROR_NOT_ENOUGH_MEMORY);
+    Command(ID_FILE_OPEN);
+    points.End();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_EQ(watcher.Seen()[0].text, L"Command failed.");
+    EXPECT_EQ(Title(), L"Untitled - Zel");
+
+    Command(ID_FILE_OPEN);
+    EXPECT_EQ(Title(), L"existant.zel - Zel");
+    EXPECT_EQ(watcher.Seen().size(), 1u);
 }

@@ -21,6 +21,25 @@ TEST(TrackedAllocator, CountsTaggedBlocksUntilTheyAreFreed) {
 #endif
 }
 
+TEST(TrackedAllocator, ABlockFreedTwiceIsReportedAndTheSecondFreeIgnored) {
+#ifndef _DEBUG
+    GTEST_SKIP() << "release builds keep no record";
+#else
+    std::size_t badFrees = AfxTrackedBadFreeCount();
+    std::size_t live = AfxTrackedBlockCount();
+    void* kept = AfxTrackedAlloc(16, __FILE__, __LINE__);
+    void* block = AfxTrackedAlloc(24, __FILE__, __LINE__);
+    AfxTrackedFree(block);
+    AfxTrackedFree(block); // the fault under test: the allocator still holds the header's memory
+    EXPECT_EQ(AfxTrackedBadFreeCount(), badFrees + 1);
+    // The list of live blocks is intact: the other block is still counted and frees once.
+    EXPECT_EQ(AfxTrackedBlockCount(), live + 1);
+    AfxTrackedFree(kept);
+    EXPECT_EQ(AfxTrackedBlockCount(), live);
+    EXPECT_EQ(AfxTrackedBadFreeCount(), badFrees + 1);
+#endif
+}
+
 TEST(TrackedAllocator, APlainRunLeavesNothingAllocated) {
 #ifndef _DEBUG
     GTEST_SKIP() << "release builds keep no record";
