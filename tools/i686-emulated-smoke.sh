@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A smoke test of the shipped 32-bit Zel.exe on a machine whose kernel runs no 32-bit code:
 # a few end-to-end tests (start and close, the menus, the About box, Save As, printing to a file
-# port, the print preview and its closing, /Unregister), run by the 32-bit test program, and the
-# in-process tests of handlers that throw, under qemu-user's i386 emulator (tools/lib/emulated.sh), at nice 19, on a private Xvfb, in a copy
+# port, the print preview and its closing, /Unregister), run by the 32-bit test program, the
+# in-process tests of handlers that throw, and three failure-point tests, under qemu-user's i386 emulator (tools/lib/emulated.sh), at nice 19, on a private Xvfb, in a copy
 # of the cached prefix that tools/i686-emulated-prefix.sh makes.
 # Usage: tools/i686-emulated-smoke.sh [BUILD_DIR]
 #   BUILD_DIR: an i686 tree built with BUILD_TESTING=ON (default build/i686-release).
@@ -17,6 +17,12 @@ build=$(cd "${1:-$root/build/i686-release}" 2>/dev/null && pwd) || build=${1:-}
 zel=$build/Zel.exe
 tests=$build/tests/e2e/zel_e2e_tests.exe
 unit_tests=$build/tests/unit/zel_unit_tests.exe
+failpoint_tests=$build/tests/failpoints/zel_failpoint_tests.exe
+# Failure points in this build's own calling convention: every import found and patched, a file
+# call made to fail with its side effects (the old file kept), and the printer's calls.
+failpoints=FailurePoints.EveryImportIsFoundInTheExecutable
+failpoints+=:FailurePoints.SaveOverAnExistingFileWhereReplaceFileStopsHalfWay
+failpoints+=:FailurePoints.PrintToAFilePort
 smoke=Startup.OpensUntitledDocumentReadyAndExitsCleanlyOnClose
 smoke+=:Story.EachDropDownOpensFromItsKeyUnderItsTitleAndPromptsItsFirstItem
 smoke+=:Story.TheAboutBoxOpensFromItsThreePlacesAndClosesEachTime
@@ -27,8 +33,8 @@ smoke+=:CommandLine.UnregisterInAnyCaseRemovesOnlyTheProgramsKey
 
 . "$root/tools/lib/emulated.sh"
 if [ -z "${ZEL_EMULATED_NS:-}" ]; then
-    if [ ! -f "$zel" ] || [ ! -f "$tests" ] || [ ! -f "$unit_tests" ]; then
-        echo "i686-emulated-smoke: no Zel.exe, tests/e2e/zel_e2e_tests.exe or tests/unit/zel_unit_tests.exe in '$build'" >&2
+    if [ ! -f "$zel" ] || [ ! -f "$tests" ] || [ ! -f "$unit_tests" ] || [ ! -f "$failpoint_tests" ]; then
+        echo "i686-emulated-smoke: no Zel.exe or no test program (e2e, unit, failpoints) in '$build'" >&2
         exit 2
     fi
     if [ ! -f "$emulated_prefix/.zel-prefix" ]; then
@@ -77,6 +83,7 @@ run_tests "$tests" "$smoke" 7 || status=$?
 # The 32-bit build unwinds exceptions with tables that cannot pass the system's frames: prove in
 # this build that a handler's exception is caught where it enters, and the program goes on.
 [ $status != 0 ] || run_tests "$unit_tests" 'HandlerExceptions.*' 3 || status=$?
+[ $status != 0 ] || run_tests "$failpoint_tests" "$failpoints" 3 || status=$?
 echo "i686-emulated-smoke: $([ $status = 0 ] && echo passed || echo "FAILED (exit code $status)")" \
     "in $((SECONDS - start)) s" >&2
 [ $status = 0 ] || exit 1

@@ -28,7 +28,7 @@ elif [ $# -gt 0 ]; then
     shipped="compilation and the resource checks only (the emulated smoke is left out when tests are chosen)"
 elif [ -f "$emulated_prefix/.zel-prefix" ] && emulation_available; then
     smoke=planned
-    shipped="compilation, the resource checks and a smoke under qemu-user emulation (seven end-to-end tests, the handlers that throw)"
+    shipped="compilation, the resource checks and a smoke under qemu-user emulation (seven end-to-end tests, the handlers that throw, three failure-point tests)"
 else
     shipped="compilation and the resource checks only: no cached emulated prefix at $emulated_prefix"
     shipped+=" (tools/i686-emulated-prefix.sh makes it, in a few minutes; this command then adds a smoke)"
