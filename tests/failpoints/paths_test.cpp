@@ -294,13 +294,14 @@ protected:
         if (recent != oldRecentFiles && recent != newRecentFiles) {
             lost = true;
             std::string list;
+            // Appended piece by piece: a string built as " " + ... trips GCC 12's -Wrestrict at -O3.
             for (const std::wstring& name : recent)
-                list += " " + Narrow(name.substr(name.find_last_of(L'\\') + 1));
+                list.append(" ").append(Narrow(name.substr(name.find_last_of(L'\\') + 1)));
             note("the recent files in the registry are neither the old nor the new list:" + list);
         }
         // Wine's own handles appear once in a process, up to five of them (after a first failed hook
-        // or an aborted print job); what the
-        // program leaks grows at each run, past that margin within a few runs.
+        // or an aborted print job); what the program leaks grows at each run, past that margin
+        // within a few runs.
         Leftovers after = CountLeftovers();
         const bool grew = after.windows > baseline.windows || after.gdiObjects > baseline.gdiObjects ||
                           after.userObjects > baseline.userObjects || after.handles > baseline.handles + 6 ||
@@ -309,7 +310,7 @@ protected:
             wrong = true;
             std::string classes;
             for (const auto& [name, count] : windowClassesOf(GetCurrentProcessId()))
-                classes += " " + Narrow(name) + "×" + std::to_string(count);
+                classes.append(" ").append(Narrow(name)).append("×").append(std::to_string(count));
             note("left over: " + Describe(after) + " against " + Describe(baseline) + "; windows:" + classes);
             baseline = after; // told once, not at every run after
         }
