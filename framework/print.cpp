@@ -220,6 +220,9 @@ void CView::PrintDocument(CPrintInfo& info) {
             }
             if (pagesOut && !g_userAbort) {
                 failed = EndDoc(dc.m_hDC) <= 0;
+                // A job that could not be ended is cancelled, so that no part of it stays open.
+                if (failed)
+                    AbortDoc(dc.m_hDC);
             } else {
                 AbortDoc(dc.m_hDC);
                 failed = !g_userAbort;

@@ -303,6 +303,11 @@ protected:
         // or an aborted print job); what the program leaks grows at each run, past that margin
         // within a few runs.
         Leftovers after = CountLeftovers();
+        // Wine keeps one handle for each print job ended by AbortDoc, DC deleted or not; a bare
+        // program that starts and aborts jobs shows the same. Those are the system's, not leaks.
+        for (std::size_t call = 0; call < calls.size(); ++call)
+            if (calls[call].function == "AbortDoc" && static_cast<int>(call) + 1 != failing)
+                ++baseline.handles;
         const bool grew = after.windows > baseline.windows || after.gdiObjects > baseline.gdiObjects ||
                           after.userObjects > baseline.userObjects || after.handles > baseline.handles + 6 ||
                           after.trackedBlocks > baseline.trackedBlocks || after.badFrees > baseline.badFrees;

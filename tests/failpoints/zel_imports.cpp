@@ -121,6 +121,7 @@ std::vector<Import> ZelImports() {
         Imported<"StartPage", decltype(&::StartPage)>("gdi32.dll", SP_ERROR, ERROR_NOT_ENOUGH_MEMORY),
         Imported<"EndPage", decltype(&::EndPage)>("gdi32.dll", SP_ERROR, ERROR_DISK_FULL),
         Imported<"EndDoc", decltype(&::EndDoc)>("gdi32.dll", SP_ERROR, ERROR_DISK_FULL),
+        Imported<"AbortDoc", decltype(&::AbortDoc)>("gdi32.dll", SP_ERROR, ERROR_INVALID_HANDLE),
         // The common dialogs and the printer list, looked up on first use.
         Imported<"GetOpenFileNameW", Open>("comdlg32.dll", FALSE, 0, Failure::returnsValue, true),
         Imported<"GetSaveFileNameW", Open>("comdlg32.dll", FALSE, 0, Failure::returnsValue, true),
