@@ -128,9 +128,12 @@ bool PromptPrintFileName(HWND owner, std::wstring& path) {
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The view's print commands. They are the view's entry into this room and need the application's
-// printer, both above the view, so they are defined here; what they ask of the view (preparing,
-// drawing each page) are the view's own virtual functions, defined with the view.
+// The view's print commands, and the print dialog step that preparing a job takes by default.
+// They are the view's entry into this room and need the application's printer, both above the
+// view, so they are defined here; what they ask of the view (each page's device context,
+// drawing, the end of a job) are the view's own virtual functions, defined with the view.
+
+BOOL CView::OnPreparePrinting(CPrintInfo* info) { return DoPreparePrinting(info); }
 
 BOOL CView::DoPreparePrinting(CPrintInfo* info) {
     CWinApp* app = AfxGetApp();

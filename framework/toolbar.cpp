@@ -130,9 +130,13 @@ BOOL CToolBar::AddMappedBitmap() {
     BITMAP info{};
     GetObjectW(strip.get(), sizeof info, &info);
     const int images = m_sizeImage.cx > 0 ? info.bmWidth / m_sizeImage.cx : 0;
-    // The one strip of pictures, scaled to the bar's DPI image by image.
+    // The one strip of pictures, scaled to the bar's DPI image by image; at its own size it is
+    // used as it is.
     const SIZE shown = ShownImageSize();
-    UniqueBitmap bitmap(AfxScaleButtonBitmap(strip.get(), {images * shown.cx, shown.cy}, GetSysColor(COLOR_BTNFACE)));
+    const bool ownSize = shown.cx == m_sizeImage.cx && shown.cy == m_sizeImage.cy;
+    UniqueBitmap bitmap(
+        ownSize ? strip.release()
+                : AfxScaleButtonBitmap(strip.get(), {images * shown.cx, shown.cy}, GetSysColor(COLOR_BTNFACE)));
     if (!bitmap)
         return FALSE;
     // With a mask the control can draw a disabled button as a greyed outline of its picture
