@@ -49,14 +49,21 @@ void CRecentFileList::Remove(int index) {
     m_arrNames.emplace_back();
 }
 
+bool CRecentFileList::ReadNames(const CRegistryProfile& profile, std::vector<std::wstring>& names) const {
+    names.assign(m_arrNames.size(), std::wstring());
+    bool whole = true;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (profile.ReadString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, static_cast<int>(i) + 1).c_str(),
+                               names[i]) == CRegistryProfile::Read::failed)
+            whole = false;
+    return whole;
+}
+
 void CRecentFileList::ReadList(const CRegistryProfile& profile) {
+    std::vector<std::wstring> stored;
+    m_bReadWhole = ReadNames(profile, stored);
     std::size_t filled = 0;
-    m_bReadWhole = true;
-    for (int i = 0; i < GetSize(); ++i) {
-        std::wstring name;
-        if (profile.ReadString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, i + 1).c_str(), name) ==
-            CRegistryProfile::Read::failed)
-            m_bReadWhole = false;
+    for (const std::wstring& name : stored) {
         // Only sensible paths are taken from the registry, each file once.
         if (name.empty() || name.size() >= kMaxLongPath)
             continue;
@@ -69,12 +76,9 @@ void CRecentFileList::ReadList(const CRegistryProfile& profile) {
 void CRecentFileList::WriteList(CRegistryProfile& profile) const {
     if (!profile.IsSet() || !m_bReadWhole)
         return;
-    std::vector<std::wstring> held(m_arrNames.size());
-    for (std::size_t i = 0; i < held.size(); ++i) {
-        if (profile.ReadString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, static_cast<int>(i) + 1).c_str(),
-                               held[i]) == CRegistryProfile::Read::failed)
-            return; // what is there could not be put back
-    }
+    std::vector<std::wstring> held;
+    if (!ReadNames(profile, held))
+        return; // what is there could not be put back
     if (!WriteNames(profile, m_arrNames))
         WriteNames(profile, held);
 }

@@ -39,6 +39,9 @@ public:
     std::wstring m_strOriginal; // the placeholder's own text
 
 private:
+    // The section's entries as stored, one for each place of the list; false when one could not
+    // be read.
+    bool ReadNames(const CRegistryProfile& profile, std::vector<std::wstring>& names) const;
     bool WriteNames(CRegistryProfile& profile, const std::vector<std::wstring>& names) const;
 
     std::vector<std::wstring> m_arrNames;
