@@ -79,16 +79,15 @@ bool PreviewButtonBar::Create(HWND preview, HINSTANCE resources, UINT templateId
     if (!m_hWnd)
         return false;
     // The template's own spacing and widths, as the dialog's font and DPI made them.
+    RECT first{};
     for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         RECT place{};
         GetWindowRect(child, &place);
         MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
-        if (m_buttons.empty())
+        if (m_buttons.empty()) {
             m_spacing = {place.top, 0, place.bottom - place.top};
-        else if (m_buttons.size() == 1) {
-            RECT first{};
-            GetWindowRect(m_buttons.front(), &first);
-            MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&first), 2);
+            first = place;
+        } else if (m_buttons.size() == 1) {
             m_spacing.gap = place.left - first.right;
         }
         m_buttons.push_back(child);
