@@ -3,22 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-PreviewLayout::PreviewLayout(PaperSize paper, SIZE area, int slots, int sheets, int zoomFactor)
-    : m_slots(std::clamp(sheets, 1, std::max(slots, 1))) {
+PreviewLayout::PreviewLayout(PaperSize paper, SIZE area, int slots, int sheets, int zoomFactor, int gap)
+    : m_slots(std::clamp(sheets, 1, std::max(slots, 1))), m_gap(std::max(gap, 0)) {
     const int sized = std::max(slots, 1);
-    const int slotWidth = (area.cx - (sized + 1) * kGap) / sized;
-    const int slotHeight = area.cy - 2 * kGap;
+    const int slotWidth = (area.cx - (sized + 1) * m_gap) / sized;
+    const int slotHeight = area.cy - 2 * m_gap;
     if (slotWidth > 0 && slotHeight > 0 && paper.width > 0 && paper.height > 0) {
         const double scale = std::min(slotWidth / paper.width, slotHeight / paper.height) * zoomFactor;
         m_sheet = {std::max(static_cast<LONG>(paper.width * scale), LONG{1}),
                    std::max(static_cast<LONG>(paper.height * scale), LONG{1})};
     }
-    m_content = {m_slots * m_sheet.cx + (m_slots + 1) * kGap, m_sheet.cy + 2 * kGap};
+    m_content = {m_slots * m_sheet.cx + (m_slots + 1) * m_gap, m_sheet.cy + 2 * m_gap};
 }
 
 RECT PreviewLayout::SheetRect(int slot) const {
-    const LONG left = kGap + slot * (m_sheet.cx + kGap);
-    return {left, kGap, left + m_sheet.cx, kGap + m_sheet.cy};
+    const LONG left = m_gap + slot * (m_sheet.cx + m_gap);
+    return {left, m_gap, left + m_sheet.cx, m_gap + m_sheet.cy};
 }
 
 int PreviewLayout::SlotAt(POINT content) const {
@@ -32,8 +32,8 @@ int PreviewLayout::SlotAt(POINT content) const {
 
 PagePoint PreviewLayout::ToPage(POINT content) const {
     // The nearest sheet: each one owns half the gap on either side of it.
-    const int pitch = m_sheet.cx + kGap;
-    const int fromFirst = content.x - kGap / 2;
+    const int pitch = m_sheet.cx + m_gap;
+    const int fromFirst = content.x - m_gap / 2;
     const int slot = std::clamp(fromFirst >= 0 ? fromFirst / std::max(pitch, 1) : 0, 0, m_slots - 1);
     const RECT sheet = SheetRect(slot);
     return {slot, static_cast<double>(content.x - sheet.left) / std::max(m_sheet.cx, LONG{1}),

@@ -51,14 +51,16 @@ struct PagePoint {
 // last page, and no empty slot widens it.
 class PreviewLayout {
 public:
-    static constexpr int kGap = 8; // pixels around and between the sheets
+    static constexpr int kGapAtNormalDpi = 8; // the grey around and between the sheets, at 100 %
 
     PreviewLayout() = default;
-    PreviewLayout(PaperSize paper, SIZE area, int slots, int sheets, int zoomFactor);
+    // `gap`: the grey around and between the sheets, in pixels at the window's DPI.
+    PreviewLayout(PaperSize paper, SIZE area, int slots, int sheets, int zoomFactor, int gap);
 
     SIZE Sheet() const { return m_sheet; }
     SIZE Content() const { return m_content; }
     int Slots() const { return m_slots; }
+    int Gap() const { return m_gap; }
     // The sheet of this slot, in content coordinates.
     RECT SheetRect(int slot) const;
     // The slot whose sheet holds this content point, or -1.
@@ -71,6 +73,7 @@ private:
     SIZE m_sheet{0, 0};
     SIZE m_content{0, 0};
     int m_slots = 1; // laid out: the sheets with a page
+    int m_gap = kGapAtNormalDpi;
 };
 
 // Sets `dc` so that a page drawn in printer pixels falls on `sheet` (device coordinates) where

@@ -101,7 +101,8 @@ void CPreviewPages::Relayout(const POINT* from, const POINT* to) {
     const PreviewViewport seen = m_viewport;
     const SIZE area = AreaWithoutScrollBars();
     const PreviewSheets sheets = m_owner.Sheets();
-    m_layout = PreviewLayout(sheets.paper, area, sheets.slots, sheets.sheets, sheets.zoomFactor);
+    m_layout = PreviewLayout(sheets.paper, area, sheets.slots, sheets.sheets, sheets.zoomFactor,
+                             AfxScaleToDpi(PreviewLayout::kGapAtNormalDpi, AfxDpiOfWindow(m_hWnd)));
     const ScrollBarChoice bars = ChooseScrollBars(m_layout.Content(), area, ScrollBarSizes());
     // The page point the user was looking at stays in sight: before the first layout there is
     // none, and the top left of the pages comes first.

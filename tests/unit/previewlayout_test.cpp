@@ -13,7 +13,7 @@ namespace {
 
 constexpr PaperSize kLetter{8.5, 11};
 constexpr SIZE kArea{800, 600};
-constexpr int kGap = PreviewLayout::kGap;
+constexpr int kGap = PreviewLayout::kGapAtNormalDpi;
 
 struct SheetsCase {
     int slots;
@@ -26,8 +26,8 @@ class SheetsWithPages : public ::testing::TestWithParam<SheetsCase> {};
 
 TEST_P(SheetsWithPages, TheContentEndsWithTheLastSheetWithAPageWhateverTheSlots) {
     const SheetsCase c = GetParam();
-    const PreviewLayout layout(kLetter, kArea, c.slots, c.sheets, c.zoom);
-    const PreviewLayout allSlots(kLetter, kArea, c.slots, c.slots, c.zoom);
+    const PreviewLayout layout(kLetter, kArea, c.slots, c.sheets, c.zoom, kGap);
+    const PreviewLayout allSlots(kLetter, kArea, c.slots, c.slots, c.zoom, kGap);
     EXPECT_EQ(layout.Sheet().cx, allSlots.Sheet().cx) << "the slots size the sheets, pages or not";
     EXPECT_EQ(layout.Sheet().cy, allSlots.Sheet().cy);
     EXPECT_EQ(layout.Slots(), c.laidOut);
@@ -47,11 +47,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, SheetsWithPages,
                                            SheetsCase{2, 0, 1, 1})); // page 1 is always there
 
 TEST(SheetsWithPages, AZoomedOnePageDocumentInTwoPagesScrollsNoFurtherThanItsSheet) {
-    const PreviewLayout layout(kLetter, kArea, 2, 1, 3);
+    const PreviewLayout layout(kLetter, kArea, 2, 1, 3, kGap);
     const ScrollBarChoice bars = ChooseScrollBars(layout.Content(), kArea, {17, 17});
     const PreviewViewport end = PreviewViewport(layout.Content(), bars.view, {0, 0}).ScrolledTo({LONG_MAX, 0});
     const POINT sheetRight = end.ToView({layout.SheetRect(0).right, 0});
     EXPECT_EQ(sheetRight.x, bars.view.cx - kGap) << "scrolled right to the end, the sheet's edge shows, then the gap";
+}
+
+TEST(SheetsWithPages, TheGreyAroundAndBetweenTheSheetsIsTheGapOfTheWindowsDpi) {
+    // 100 %, 150 % and 200 %: the gap scales with the screen, and the sheets give it room.
+    int previousWidth = INT_MAX;
+    for (const int gap : {kGap, kGap * 3 / 2, kGap * 2}) {
+        const PreviewLayout layout(kLetter, kArea, 2, 2, 1, gap);
+        const RECT first = layout.SheetRect(0);
+        const RECT second = layout.SheetRect(1);
+        EXPECT_EQ(first.left, gap);
+        EXPECT_EQ(first.top, gap);
+        EXPECT_EQ(second.left - first.right, gap);
+        EXPECT_EQ(layout.Content().cx, second.right + gap);
+        EXPECT_LE(layout.Content().cy, kArea.cy) << "the whole pages still fit at a gap of " << gap;
+        EXPECT_LT(layout.Sheet().cx, previousWidth) << "a wider gap leaves narrower sheets";
+        previousWidth = layout.Sheet().cx;
+    }
 }
 
 } // namespace
