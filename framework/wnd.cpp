@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <unordered_map>
 
 LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam);
@@ -39,9 +40,13 @@ thread_local HHOOK t_cbtHook = nullptr;
 thread_local int t_creations = 0;
 
 // Class names are strings or atoms; names compare without case, as the system compares them.
+// Under an activation context (the common controls' manifest) the hook is told the versioned
+// name the system made of the one asked for, "6.0.2600.2982!Static" for "Static".
 bool SameClass(const wchar_t* seen, const wchar_t* awaited) {
     if (IS_INTRESOURCE(seen) || IS_INTRESOURCE(awaited))
         return seen == awaited;
+    if (const wchar_t* bang = wcsrchr(seen, L'!'); bang && !wcschr(awaited, L'!'))
+        seen = bang + 1;
     return CompareStringOrdinal(seen, -1, awaited, -1, TRUE) == CSTR_EQUAL;
 }
 

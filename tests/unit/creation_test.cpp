@@ -110,10 +110,9 @@ public:
 
 } // namespace
 
-// Disabled: the test's own hook does not always get to make its window (g_intruder stays null) —
-// seen in the 32-bit build and in one full 64-bit run, not in others. The setup needs another way
-// to make a window during the creation before this can be trusted again.
-TEST(CreationHook, DISABLED_AWindowMadeMeanwhileIsNotTheOneAttached) {
+// The host and its child are of a class the common controls' manifest redirects: the hook is told
+// the versioned name ("6.0.2600.2982!Static"), and must still know the window it awaits.
+TEST(CreationHook, AWindowMadeMeanwhileIsNotTheOneAttached) {
     for (bool hookInsideCreation : {false, true}) {
         SCOPED_TRACE(hookInsideCreation ? "the other hook called before the framework's"
                                         : "the other hook called after the framework's");
