@@ -156,8 +156,14 @@ UINT CMemFile::Read(void* data, UINT count) {
     return read;
 }
 
-void CArchive::Write(const void* data, UINT count) { m_pFile->Write(data, count); }
+void CArchive::Write(const void* data, UINT count) {
+    ASSERT(!m_closed && IsStoring());
+    m_pFile->Write(data, count);
+}
 
-UINT CArchive::Read(void* data, UINT count) { return m_pFile->Read(data, count); }
+UINT CArchive::Read(void* data, UINT count) {
+    ASSERT(!m_closed && IsLoading());
+    return m_pFile->Read(data, count);
+}
 
 void CArchive::Close() { m_closed = true; }

@@ -105,7 +105,8 @@ public:
     bool IsLoading() const { return m_mode == load; }
     void Write(const void* data, UINT count);
     UINT Read(void* data, UINT count);
-    // Ends the archive; its file stays open for the caller to close.
+    // Ends the archive; its file stays open for the caller to close. Nothing is read or written
+    // through an ended archive (checked in Debug builds).
     void Close();
     void Abort() { m_closed = true; }
     CFile* GetFile() const { return m_pFile; }
