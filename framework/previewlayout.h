@@ -60,7 +60,6 @@ public:
     SIZE Sheet() const { return m_sheet; }
     SIZE Content() const { return m_content; }
     int Slots() const { return m_slots; }
-    int Gap() const { return m_gap; }
     // The sheet of this slot, in content coordinates.
     RECT SheetRect(int slot) const;
     // The slot whose sheet holds this content point, or -1.
