@@ -28,8 +28,8 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# Where the kernel runs no 32-bit code, the shipped 32-bit build can still be smoke-tested under
-# qemu-user's i386 emulator (tools/i686-emulated-smoke.sh). Debian 12's qemu (7.2) spends about
+# Where the kernel runs no 32-bit code, the shipped 32-bit build can still be tested under
+# qemu-user's i386 emulator (tools/i686-emulated-suite.sh). Debian 12's qemu (7.2) spends about
 # two minutes in every Wine process start; the one of bookworm-backports (10.0) takes a second.
 # Only that program is unpacked, into the user's cache: nothing is installed, so nothing gets
 # registered with the machine's binfmt_misc, which would make 32-bit Wine start everywhere, slowly.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the cached 32-bit Wine prefix in which tools/i686-emulated-smoke.sh runs the shipped
+# Makes the cached 32-bit Wine prefix in which tools/i686-emulated-suite.sh runs the shipped
 # 32-bit Zel.exe, on a machine whose kernel runs no 32-bit code. Everything 32-bit runs under
 # qemu-user's i386 emulator (see tools/lib/emulated.sh), at nice 19.
 # It is the prefix of tools/wine-prefix.sh (settings, fonts, test printers), kept outside the

@@ -19,19 +19,18 @@ start=$SECONDS
 . "$root/tools/lib/emulated.sh"
 select_arch
 
-# What the shipped 32-bit build gets on this run: the whole suite where 32-bit code runs; else
-# compilation and its resource checks, and a smoke under emulation where its prefix is cached.
-smoke=""
+# What the shipped 32-bit build gets on this run: the whole suite, natively where 32-bit code
+# runs, else under emulation (its prefix made first when missing); where neither can be had,
+# compilation and its resource checks.
+emulated=""
 if [ "$ZEL_ARCH" = i686 ]; then
     shipped="the full suite"
-elif [ $# -gt 0 ]; then
-    shipped="compilation and the resource checks only (the emulated smoke is left out when tests are chosen)"
-elif [ -f "$emulated_prefix/.zel-prefix" ] && emulation_available; then
-    smoke=planned
-    shipped="compilation, the resource checks and a smoke under qemu-user emulation (seven end-to-end tests, the handlers that throw, three failure-point tests)"
+elif emulation_available; then
+    emulated=planned
+    shipped="compilation and the whole suite of both trees under qemu-user emulation (but the setup package's tests)"
 else
-    shipped="compilation and the resource checks only: no cached emulated prefix at $emulated_prefix"
-    shipped+=" (tools/i686-emulated-prefix.sh makes it, in a few minutes; this command then adds a smoke)"
+    shipped="compilation and the resource checks only: this machine runs no 32-bit code, and no emulation:"
+    shipped+=" no emulator at $emulated_qemu, or no binfmt_misc of a user namespace's own on this kernel"
 fi
 echo "test.sh: the shipped i686 build gets $shipped; the suite runs on the $ZEL_ARCH build: $arch_reason" >&2
 
@@ -39,7 +38,7 @@ build_root=${ZEL_BUILD_ROOT:-$root/build}
 export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$build_root/wineprefix-$ZEL_WINEARCH}
 
 # A tree that fails to build fails the run, but the others are still built and tested.
-status=0 tested=()
+status=0 tested=() emulated_trees=()
 for arch in "$ZEL_OTHER_ARCH" "$ZEL_ARCH"; do
     for name in debug release; do
         dir=$build_root/$arch-$name
@@ -47,8 +46,13 @@ for arch in "$ZEL_OTHER_ARCH" "$ZEL_ARCH"; do
         # Zel.exe too (built first, as the other architecture).
         extra=()
         [ "$arch" != x86_64 ] || [ "$ZEL_ARCH" != x86_64 ] || extra=(-DZEL_PRODUCT_EXE="$build_root/i686-$name/Zel.exe")
+        # Under emulation the same tests take several times as long (docs/i686-emulated.md).
+        time_factor=1
+        [ "$arch" != i686 ] || [ -z "$emulated" ] || time_factor=4
+        extra+=(-DZEL_TEST_TIME_FACTOR=$time_factor)
         if configure_tree "$dir" "${name^}" "$arch" -DBUILD_TESTING=ON "${extra[@]}" && cmake --build "$dir"; then
             [ "$arch" != "$ZEL_ARCH" ] || tested+=("$dir")
+            [ "$arch" != i686 ] || [ -z "$emulated" ] || emulated_trees+=("$dir")
         else
             echo "test.sh: BUILD FAILED in $dir" >&2
             status=1
@@ -74,15 +78,21 @@ done
 end_session
 trap - EXIT INT TERM
 
-if [ -n "$smoke" ]; then
-    echo "=== the shipped i686 build under emulation (tools/i686-emulated-smoke.sh)"
-    smoke_status=0
-    "$root/tools/i686-emulated-smoke.sh" "$build_root/i686-release" </dev/null || smoke_status=$?
-    case $smoke_status in
-    0) shipped="compilation, the resource checks and a smoke under emulation, which passed" ;;
-    77) shipped="compilation and the resource checks only: the emulated smoke could not run here" ;;
+if [ -n "$emulated" ]; then
+    echo "=== the shipped i686 build under emulation (tools/i686-emulated-suite.sh)"
+    emulated_status=0
+    if [ ! -f "$emulated_prefix/.zel-prefix" ]; then
+        echo "test.sh: no emulated 32-bit prefix at $emulated_prefix yet: making it (a few minutes)" >&2
+        "$root/tools/i686-emulated-prefix.sh" </dev/null || emulated_status=$?
+    fi
+    [ ${#emulated_trees[@]} -gt 0 ] || emulated_status=2
+    [ $emulated_status != 0 ] ||
+        "$root/tools/i686-emulated-suite.sh" "${emulated_trees[@]}" -- "$@" </dev/null || emulated_status=$?
+    case $emulated_status in
+    0) shipped="compilation and the whole suite of both trees under emulation (but the setup package's tests), which passed" ;;
+    77) shipped="compilation and the resource checks only: the emulated suite could not run here" ;;
     *)
-        shipped="compilation, the resource checks and a smoke under emulation, which FAILED"
+        shipped="compilation and the whole suite of both trees under emulation, which FAILED"
         status=1
         ;;
     esac

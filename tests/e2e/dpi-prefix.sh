@@ -14,6 +14,11 @@ dir=$1
 program=$2
 prefix=$dir/prefix-$ZEL_WINEARCH
 mkdir -p "$dir"
+# Under emulation a prefix takes minutes to make: the emulated suite names a ready one to copy.
+if [ -n "${ZEL_PREFIX_SEED:-}" ] && [ ! -f "$prefix/.zel-prefix" ]; then
+    rm -rf "$prefix"
+    cp -a "$ZEL_PREFIX_SEED" "$prefix"
+fi
 # Wine's helper processes keep the stdio of the first Windows program: give them a log, not ours.
 env -u DISPLAY ZEL_WINEPREFIX="$prefix" "$root/tools/wine-prefix.sh" </dev/null >>"$dir/setup.log" 2>&1
 

@@ -49,7 +49,7 @@ select_arch() {
     if [ -n "${ZEL_ARCH:-}" ]; then
         case "$ZEL_ARCH" in
         i686)
-            # Asked for, it may run through an emulator (tools/i686-emulated-smoke.sh does so).
+            # Asked for, it may run through an emulator (tools/i686-emulated-suite.sh does so).
             if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
                 echo "ZEL_ARCH=i686, but this machine runs no 32-bit code (/usr/lib/wine/wine does not start)" >&2
                 return 1
