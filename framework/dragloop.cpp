@@ -1,10 +1,11 @@
 #include "dragloop.h"
+#include "handles.h"
 #include "resources.h"
 
 #include <algorithm>
 
 void RunCaptureLoop(HWND window, const std::function<bool(const MSG&)>& input) {
-    SetCapture(window);
+    MouseCapture capture(window); // let go also when `input` throws
     MSG msg;
     while (GetCapture() == window) {
         BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -17,8 +18,6 @@ void RunCaptureLoop(HWND window, const std::function<bool(const MSG&)>& input) {
         if (!input(msg))
             DispatchMessageW(&msg);
     }
-    if (GetCapture() == window)
-        ReleaseCapture();
 }
 
 namespace {

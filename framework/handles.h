@@ -91,3 +91,70 @@ private:
 
 using WindowDC = ReleasedDC<GetDC>;
 using NonClientDC = ReleasedDC<GetWindowDC>;
+
+// A window's paint: BeginPaint on construction, EndPaint on scope exit, also when the drawing
+// throws (the paint's device context would stay taken otherwise).
+class PaintDC {
+public:
+    explicit PaintDC(HWND hwnd) : m_hwnd(hwnd), m_dc(BeginPaint(hwnd, &m_paint)) {}
+    ~PaintDC() {
+        if (m_dc)
+            EndPaint(m_hwnd, &m_paint);
+    }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const { return m_dc; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_paint{};
+    HDC m_dc;
+};
+
+// A device context's state (clipping, mapping, selected objects) saved, and put back on scope
+// exit.
+class SavedDCState {
+public:
+    explicit SavedDCState(HDC dc) : m_dc(dc), m_saved(SaveDC(dc)) {}
+    SavedDCState(const SavedDCState&) = delete;
+    SavedDCState& operator=(const SavedDCState&) = delete;
+    // False when the state could not be saved: then nothing will be put back either.
+    explicit operator bool() const { return m_saved != 0; }
+    ~SavedDCState() {
+        if (m_saved)
+            RestoreDC(m_dc, m_saved);
+    }
+
+private:
+    HDC m_dc;
+    int m_saved;
+};
+
+// The mouse captured for a window, released on scope exit unless another window took it since.
+class MouseCapture {
+public:
+    explicit MouseCapture(HWND window) : m_window(window) { SetCapture(window); }
+    ~MouseCapture() {
+        if (GetCapture() == m_window)
+            ReleaseCapture();
+    }
+    MouseCapture(const MouseCapture&) = delete;
+    MouseCapture& operator=(const MouseCapture&) = delete;
+
+private:
+    HWND m_window;
+};
+
+// A value set for a time, and put back as it was on scope exit.
+template <class T> class RestoredValue {
+public:
+    RestoredValue(T& value, T during) : m_value(value), m_before(std::exchange(value, during)) {}
+    ~RestoredValue() { m_value = m_before; }
+    RestoredValue(const RestoredValue&) = delete;
+    RestoredValue& operator=(const RestoredValue&) = delete;
+    const T& Before() const { return m_before; }
+
+private:
+    T& m_value;
+    T m_before;
+};

@@ -1,6 +1,7 @@
 #include "preview.h"
 #include "dialog.h"
 #include "frame.h"
+#include "handles.h"
 #include "resources.h"
 #include "winapp.h"
 
@@ -353,20 +354,20 @@ void CPreviewView::DrawPage(HDC screen, int slot, const RECT& sheet) {
     if (!m_info || !m_printerDC.m_hDC)
         return;
     HDC printer = m_printerDC.m_hDC;
-    // The page itself, drawn by the view in printer units onto the sheet.
-    int saved = SaveDC(screen);
+    // The page itself, drawn by the view in printer units onto the sheet. The screen's state and
+    // the current page are put back however the drawing ends.
+    SavedDCState saved(screen);
+    if (!saved)
+        return;
     IntersectClipRect(screen, sheet.left + 1, sheet.top + 1, sheet.right - 1, sheet.bottom - 1);
     MapPageOntoSheet(screen, PaperPixels(printer), PrintableOffset(printer), sheet);
     CDC pageDC;
     pageDC.m_hDC = screen;
     pageDC.m_hAttribDC = printer;
     pageDC.m_bPrinting = TRUE;
-    UINT current = m_info->m_nCurPage;
-    m_info->m_nCurPage = current + static_cast<UINT>(slot);
+    RestoredValue<UINT> page(m_info->m_nCurPage, m_info->m_nCurPage + static_cast<UINT>(slot));
     m_info->m_bContinuePrinting = TRUE;
     m_info->m_rectDraw = {0, 0, GetDeviceCaps(printer, HORZRES), GetDeviceCaps(printer, VERTRES)};
     m_pPrintView->OnPrepareDC(&pageDC, m_info.get());
     m_pPrintView->OnPrint(&pageDC, m_info.get());
-    m_info->m_nCurPage = current;
-    RestoreDC(screen, saved);
 }

@@ -1,5 +1,6 @@
 #include "previewpages.h"
 #include "dpi.h"
+#include "handles.h"
 #include "res/fwres.h"
 #include "resources.h"
 
@@ -257,8 +258,8 @@ LRESULT CPreviewPages::OnEraseBackground(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CPreviewPages::OnPaintMessage(WPARAM, LPARAM) {
-    PAINTSTRUCT paint{};
-    HDC screen = BeginPaint(m_hWnd, &paint);
+    PaintDC paint(m_hWnd);
+    HDC screen = paint.get();
     if (!screen)
         return 0;
     const SIZE sheetSize = m_layout.Sheet();
@@ -275,6 +276,5 @@ LRESULT CPreviewPages::OnPaintMessage(WPARAM, LPARAM) {
         FrameRect(screen, &sheet, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         m_owner.DrawPage(screen, slot, sheet);
     }
-    EndPaint(m_hWnd, &paint);
     return 0;
 }

@@ -423,13 +423,11 @@ bool CToolBar::OnPressBetweenButtons(POINT point) {
 }
 
 void CToolBar::OnPaint() {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(m_hWnd, &paint);
-    if (!dc)
+    PaintDC paint(m_hWnd);
+    if (!paint.get())
         return;
-    CWnd::WindowProc(WM_PAINT, reinterpret_cast<WPARAM>(dc), 0);
-    DrawRowSeparators(dc);
-    EndPaint(m_hWnd, &paint);
+    CWnd::WindowProc(WM_PAINT, reinterpret_cast<WPARAM>(paint.get()), 0);
+    DrawRowSeparators(paint.get());
 }
 
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

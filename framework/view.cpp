@@ -1,5 +1,6 @@
 #include "view.h"
 #include "frame.h"
+#include "handles.h"
 #include "resources.h"
 
 #include <commdlg.h>
@@ -78,15 +79,13 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void CView::OnPaint() {
-    PAINTSTRUCT paint{};
-    HDC hdc = BeginPaint(m_hWnd, &paint);
-    if (!hdc)
+    PaintDC paint(m_hWnd);
+    if (!paint.get())
         return;
     CDC dc;
-    dc.m_hDC = dc.m_hAttribDC = hdc;
+    dc.m_hDC = dc.m_hAttribDC = paint.get();
     OnPrepareDC(&dc);
     OnDraw(&dc);
-    EndPaint(m_hWnd, &paint);
 }
 
 void CView::OnDraw(CDC*) {}
