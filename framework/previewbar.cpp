@@ -1,4 +1,5 @@
 #include "previewbar.h"
+#include "exception.h"
 #include "handles.h"
 
 #include <algorithm>
@@ -8,7 +9,8 @@
 namespace {
 
 // The bar is a plain dialog; its buttons' clicks go on to the preview window, its parent.
-INT_PTR CALLBACK PreviewBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
+// The system calls it: nothing may unwind into its frames (exception.h).
+INT_PTR CALLBACK PreviewBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) noexcept try {
     if (message == WM_INITDIALOG)
         return FALSE; // the focus stays with the preview
     if (message == WM_COMMAND) {
@@ -22,6 +24,9 @@ INT_PTR CALLBACK PreviewBarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lP
         return TRUE;
     }
     return FALSE;
+} catch (...) {
+    AfxReportCurrentException(bar);
+    return TRUE;
 }
 
 int RowWidth(const std::vector<int>& widths, int gap) {

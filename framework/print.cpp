@@ -1,6 +1,7 @@
 // Printing: the view's print loop with its printing box, on the application's printer, a printer
 // named on the command line, or the one the user picks.
 #include "dialog.h"
+#include "exception.h"
 #include "filedialog.h"
 #include "frame.h"
 #include "ondemand.h"
@@ -40,7 +41,8 @@ void TakeDownPrintingBox(HWND box, bool destroy) {
         ShowWindow(box, SW_HIDE);
 }
 
-INT_PTR CALLBACK PrintingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) {
+// The system calls the procedures below: nothing may unwind into its frames (exception.h).
+INT_PTR CALLBACK PrintingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) noexcept try {
     if (message == WM_INITDIALOG)
         return TRUE;
     if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
@@ -50,11 +52,14 @@ INT_PTR CALLBACK PrintingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) 
         return TRUE;
     }
     return FALSE;
+} catch (...) {
+    AfxReportCurrentException(box);
+    return FALSE;
 }
 
 // Called by the printer driver while it works: keeps the box (and the rest of the program)
 // answering, and says whether to go on.
-BOOL CALLBACK PrintAbortProc(HDC, int) {
+BOOL CALLBACK PrintAbortProc(HDC, int) noexcept try {
     MSG msg;
     while (!g_userAbort && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (!g_printingBox || !IsDialogMessageW(g_printingBox, &msg)) {
@@ -63,6 +68,9 @@ BOOL CALLBACK PrintAbortProc(HDC, int) {
         }
     }
     return !g_userAbort;
+} catch (...) {
+    AfxReportCurrentException(g_printingBox);
+    return FALSE; // the job stops
 }
 
 // The box, and the main window disabled for the time of the job as a modal dialog's owner is.
@@ -101,6 +109,33 @@ public:
 
 private:
     HWND m_box = nullptr;
+};
+
+// A document sent to the printer from StartDoc on: cancelled unless it was ended, so that a job
+// broken off on the way (by the user, a failed page, or an exception from the view's drawing)
+// leaves nothing open at the printer.
+class PrintJob {
+public:
+    // The view may change the context's printer handle as it goes: each step uses the current one.
+    PrintJob(CDC& dc, const DOCINFOW& document) : m_dc(dc), m_started(StartDocW(dc.m_hDC, &document) > 0) {}
+    ~PrintJob() {
+        if (m_started && !m_ended)
+            AbortDoc(m_dc.m_hDC);
+    }
+    PrintJob(const PrintJob&) = delete;
+    PrintJob& operator=(const PrintJob&) = delete;
+
+    bool Started() const { return m_started; }
+    // Sends the job off; one that cannot be ended is cancelled.
+    bool End() {
+        m_ended = EndDoc(m_dc.m_hDC) > 0;
+        return m_ended;
+    }
+
+private:
+    CDC& m_dc;
+    bool m_started;
+    bool m_ended = false;
 };
 
 // Asks where a job printed to a file goes: "Print to File", proposing "Output.prn".
@@ -189,7 +224,20 @@ void CView::PrintDocument(CPrintInfo& info) {
     dc.m_hDC = dc.m_hAttribDC = info.m_pd.hDC;
     dc.m_bPrinting = TRUE;
     OnBeginPrinting(&dc, &info);
+    bool failed = true;
+    try {
+        failed = PrintPages(dc, info, owner, printer, outputFile);
+    } catch (...) {
+        OnEndPrinting(&dc, &info); // the view's end of a job comes however the job ends
+        throw;
+    }
+    OnEndPrinting(&dc, &info);
+    if (failed)
+        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+}
 
+bool CView::PrintPages(CDC& dc, CPrintInfo& info, HWND owner, const CPrinterNames& printer,
+                       const std::wstring& outputFile) {
     std::wstring title = m_pDocument ? m_pDocument->GetTitle() : L"";
     // A job that fails at any step is told, whether it could not start or broke off on the way;
     // one the user cancelled is not.
@@ -202,7 +250,8 @@ void CView::PrintDocument(CPrintInfo& info) {
         document.cbSize = sizeof document;
         document.lpszDocName = title.c_str();
         document.lpszOutput = outputFile.empty() ? nullptr : outputFile.c_str();
-        if (StartDocW(dc.m_hDC, &document) > 0) {
+        PrintJob job(dc, document);
+        if (job.Started()) {
             bool pagesOut = true;
             UINT from = info.GetFromPage(), to = info.GetToPage();
             for (info.m_nCurPage = from; info.m_nCurPage <= to; ++info.m_nCurPage) {
@@ -221,18 +270,12 @@ void CView::PrintDocument(CPrintInfo& info) {
                     break;
                 }
             }
-            if (pagesOut && !g_userAbort) {
-                failed = EndDoc(dc.m_hDC) <= 0;
-                // A job that could not be ended is cancelled, so that no part of it stays open.
-                if (failed)
-                    AbortDoc(dc.m_hDC);
-            } else {
-                AbortDoc(dc.m_hDC);
+            // The job is cancelled unless it ends here.
+            if (pagesOut && !g_userAbort)
+                failed = !job.End();
+            else
                 failed = !g_userAbort;
-            }
         }
     }
-    OnEndPrinting(&dc, &info);
-    if (failed)
-        AfxMessageBox(AFX_IDP_FAILED_TO_START_PRINT);
+    return failed;
 }

@@ -4,6 +4,8 @@
 #include "wnd.h"
 #include "document.h"
 
+struct CPrinterNames;
+
 // A device context handed to drawing code.
 class CDC {
 public:
@@ -95,4 +97,7 @@ private:
     friend class CFrameWnd;
     void OnPaint();
     void PrintDocument(CPrintInfo& info);
+    // The job itself, from the printing box to its end; answers whether it failed.
+    bool PrintPages(CDC& dc, CPrintInfo& info, HWND owner, const CPrinterNames& printer,
+                    const std::wstring& outputFile);
 };

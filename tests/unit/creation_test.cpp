@@ -67,32 +67,12 @@ HHOOK WINAPI NoHook(int, HOOKPROC, HINSTANCE, DWORD) {
 
 class HooksRefused {
 public:
-    HooksRefused() {
-        auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-        auto* headers = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-        const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-        auto real = reinterpret_cast<ULONG_PTR>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetWindowsHookExW"));
-        for (auto* dll = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); dll->Name; ++dll) {
-            for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + dll->FirstThunk); slot->u1.Function; ++slot)
-                if (slot->u1.Function == real)
-                    m_slot = &slot->u1.Function;
-        }
-        EXPECT_NE(m_slot, nullptr) << "the executable imports SetWindowsHookExW";
-        Put(reinterpret_cast<ULONG_PTR>(&NoHook));
-        m_real = real;
+    HooksRefused() : m_import(L"user32.dll", "SetWindowsHookExW", reinterpret_cast<const void*>(&NoHook)) {
+        EXPECT_TRUE(m_import.Found()) << "the executable imports SetWindowsHookExW";
     }
-    ~HooksRefused() { Put(m_real); }
 
 private:
-    void Put(ULONG_PTR function) {
-        DWORD protection = 0;
-        if (m_slot && VirtualProtect(m_slot, sizeof *m_slot, PAGE_READWRITE, &protection)) {
-            *m_slot = function;
-            VirtualProtect(m_slot, sizeof *m_slot, protection, &protection);
-        }
-    }
-    decltype(IMAGE_THUNK_DATA::u1.Function)* m_slot = nullptr;
-    ULONG_PTR m_real = 0;
+    ImportReplaced m_import;
 };
 
 struct Counts {

@@ -179,6 +179,31 @@ ScratchFolder::~ScratchFolder() {
     RemoveDirectoryW(m_path.c_str());
 }
 
+ImportReplaced::ImportReplaced(const wchar_t* dll, const char* function, const void* replacement) {
+    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+    auto* headers = reinterpret_cast<IMAGE_NT_HEADERS*>(base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    auto real = reinterpret_cast<ULONG_PTR>(GetProcAddress(GetModuleHandleW(dll), function));
+    for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name;
+         ++entry) {
+        for (auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk); slot->u1.Function; ++slot)
+            if (real && slot->u1.Function == real)
+                m_slot = &slot->u1.Function;
+    }
+    m_real = real;
+    Put(reinterpret_cast<ULONG_PTR>(replacement));
+}
+
+ImportReplaced::~ImportReplaced() { Put(m_real); }
+
+void ImportReplaced::Put(ULONG_PTR function) {
+    DWORD protection = 0;
+    if (m_slot && VirtualProtect(m_slot, sizeof *m_slot, PAGE_READWRITE, &protection)) {
+        *m_slot = function;
+        VirtualProtect(m_slot, sizeof *m_slot, protection, &protection);
+    }
+}
+
 std::wstring ReadFileBytes(const std::wstring& path, bool* exists) {
     std::ifstream file(path.c_str(), std::ios::binary);
     if (exists)

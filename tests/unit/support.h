@@ -83,6 +83,23 @@ protected:
     void TearDown() override;
 };
 
+// Replaces, while it lives, this executable's imported `function` of `dll` (the framework's calls
+// to it included) with `replacement`. The slot is found by the function's address in the DLL.
+class ImportReplaced {
+public:
+    ImportReplaced(const wchar_t* dll, const char* function, const void* replacement);
+    ~ImportReplaced();
+    ImportReplaced(const ImportReplaced&) = delete;
+    ImportReplaced& operator=(const ImportReplaced&) = delete;
+    bool Found() const { return m_slot != nullptr; }
+    const void* Original() const { return reinterpret_cast<const void*>(m_real); }
+
+private:
+    void Put(ULONG_PTR function);
+    decltype(IMAGE_THUNK_DATA::u1.Function)* m_slot = nullptr;
+    ULONG_PTR m_real = 0;
+};
+
 // A fresh folder under the system's temporary folder, removed with its files at the end.
 class ScratchFolder {
 public:
