@@ -1,5 +1,6 @@
 #include "document.h"
 #include "dialog.h"
+#include "exception.h"
 #include "filereplace.h"
 #include "longpath.h"
 #include "frame.h"
@@ -117,18 +118,27 @@ BOOL CDocument::OnOpenDocument(const wchar_t* path) {
     const BOOL wasModified = IsModified();
     DeleteContents();
     SetModifiedFlag(TRUE); // dirty while loading
-    try {
-        if (file.GetLength() != 0)
-            SerializeThrough(file, CArchive::load);
-        file.Close();
-    } catch (CFileException& failure) {
+    // Whatever stops the load (a file error, memory, any other exception) puts the old content
+    // back; only a file error has words of its own for the user.
+    auto restore = [&] {
         file.Abort();
         DeleteContents();
         kept.SeekToBegin();
         SerializeThrough(kept, CArchive::load);
         SetModifiedFlag(wasModified);
+    };
+    try {
+        if (file.GetLength() != 0)
+            SerializeThrough(file, CArchive::load);
+        file.Close();
+    } catch (CFileException& failure) {
+        restore();
         failure.m_strFileName = path;
         ReportSaveLoadException(path, &failure, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    } catch (...) {
+        restore();
+        ReportSaveLoadException(path, nullptr, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);
@@ -369,10 +379,13 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVi
         // The frame is made with the document attached, so that a failure can take it back.
         BOOL autoDelete = doc->m_bAutoDelete;
         doc->m_bAutoDelete = FALSE;
+        const unsigned toldBefore = AfxReportedExceptionCount();
         frame = CreateNewFrame(doc, nullptr);
         doc->m_bAutoDelete = autoDelete;
         if (!frame) {
-            AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+            // A window that threw while being made has been told about where it threw.
+            if (AfxReportedExceptionCount() == toldBefore)
+                AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
             if (created)
                 delete doc;
             return nullptr;

@@ -23,6 +23,10 @@ public:
 // time: a failure while one is up (a timer, a paint under it) is only traced.
 void AfxReportCurrentException(HWND window) noexcept;
 
+// How many failures AfxReportCurrentException has been given so far, shown or only traced: a
+// caller that sees a step fail tells the user nothing more when this went up meanwhile.
+unsigned AfxReportedExceptionCount() noexcept;
+
 // What a window answers for a message whose handler threw, so that the failure is not repeated
 // forever: creation fails, the paint is done, the timer stops. Zero for any other message.
 LRESULT AfxResultAfterException(HWND window, UINT message, WPARAM wParam) noexcept;
