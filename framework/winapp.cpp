@@ -330,22 +330,28 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int cmdShow) {
     CWinApp* app = AfxGetApp();
     if (!app)
         return -1;
-    app->SetStartupState(instance, cmdShow);
     int result = -1;
-    bool applicationReady = false, instanceReady = false;
+    // Nothing may leave the run: the exit step too writes settings and can fail half-way.
     try {
-        applicationReady = app->InitApplication();
-        instanceReady = applicationReady && app->InitInstance();
+        app->SetStartupState(instance, cmdShow);
+        bool applicationReady = false, instanceReady = false;
+        try {
+            applicationReady = app->InitApplication();
+            instanceReady = applicationReady && app->InitInstance();
+        } catch (...) {
+            AfxReportCurrentException(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr);
+        }
+        if (instanceReady) {
+            AfxStartupMark("message loop");
+            result = app->Run();
+        } else if (applicationReady) {
+            if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
+                app->m_pMainWnd->DestroyWindow();
+            result = app->ExitInstance();
+        }
     } catch (...) {
         AfxReportCurrentException(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr);
-    }
-    if (instanceReady) {
-        AfxStartupMark("message loop");
-        result = app->Run();
-    } else if (applicationReady) {
-        if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
-            app->m_pMainWnd->DestroyWindow();
-        result = app->ExitInstance();
+        result = -1;
     }
     AfxWinTerm();
     return result;
