@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
 using namespace zeltest;
 
 namespace {
@@ -175,8 +180,11 @@ public:
             char byte = 0;
             ReadOrThrow(ar, &byte, 1);
             data.push_back(byte);
+            if (midLoad)
+                midLoad();
         }
     }
+    std::function<void()> midLoad; // runs after each byte read
     void DeleteContents() override { data.clear(); }
 
 private:
@@ -221,6 +229,54 @@ TEST_F(Documents, ALoadThatFailsHalfWayLeavesTheDocumentAsItWas) {
         const std::string stored = Stored("what the user has");
         EXPECT_EQ(ReadFileBytes(own), std::wstring(stored.begin(), stored.end()));
         EXPECT_FALSE(holding.IsModified());
+    }
+}
+
+namespace {
+// A failure of the framework's own kind that is not about the file.
+class OtherFailure : public CException {
+public:
+    std::wstring GetErrorMessage() const override { return L"autre chose"; }
+};
+} // namespace
+
+TEST_F(Documents, ALoadStoppedByAnyExceptionLeavesTheDocumentAsItWasAndSaysSoOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }},
+        {"another failure of the framework", [] { throw OtherFailure(); }},
+        {"anything else", [] { throw std::runtime_error("no"); }},
+    };
+    std::wstring own = folder.Path(L"own.dat");
+    std::wstring other = folder.Path(L"other.dat");
+    WriteFileBytes(other, Stored("the other file"));
+    for (const Case& c : cases) {
+        for (BOOL modified : {FALSE, TRUE}) {
+            SCOPED_TRACE(std::string(c.what) + (modified ? ", modified" : ", saved"));
+            HoldingDocument holding;
+            holding.data = "what the user has";
+            holding.SetPathName(own.c_str(), FALSE);
+            holding.SetModifiedFlag(modified);
+            holding.midLoad = [&c, raised = false]() mutable {
+                if (!std::exchange(raised, true))
+                    c.raise();
+            };
+            {
+                BoxWatcher watcher;
+                EXPECT_FALSE(holding.OnOpenDocument(other.c_str()));
+                std::vector<SeenBox> seen = watcher.Seen();
+                ASSERT_EQ(seen.size(), 1u);
+                EXPECT_EQ(seen[0].text, AfxLoadString(AFX_IDP_FAILED_TO_OPEN_DOC));
+            }
+            holding.midLoad = nullptr;
+            EXPECT_EQ(holding.data, "what the user has");
+            EXPECT_EQ(holding.GetPathName(), own);
+            EXPECT_EQ(holding.GetTitle(), L"own.dat");
+            EXPECT_EQ(holding.IsModified(), modified);
+        }
     }
 }
 

@@ -3,10 +3,12 @@
 // into the system's frames would end the program instead.
 #include "support.h"
 
+#include "dragloop.h"
 #include "framework.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <new>
 #include <stdexcept>
@@ -155,4 +157,71 @@ TEST_F(HandlerExceptions, ATimerThatThrowsIsToldOnceAndStops) {
         EXPECT_EQ(frame.ticks, 1);
         ExpectStillWorking();
     }
+}
+
+namespace {
+// An exception whose message cannot even be put together: out of memory while reporting.
+class Unspeakable : public CException {
+public:
+    std::wstring GetErrorMessage() const override { throw std::bad_alloc(); }
+};
+
+// A view that throws from its drawing, and keeps the device context its paint gave it.
+class ThrowingView : public CView {
+public:
+    void OnDraw(CDC* dc) override {
+        drawnOn = dc->m_hDC;
+        throw std::runtime_error("drawing");
+    }
+    HDC drawnOn = nullptr;
+};
+} // namespace
+
+TEST_F(HandlerExceptions, AFailureUnderTheBoxIsNotToldAgainEvenWhenItsMessageCannotBeMade) {
+    // The first failure's box is up; a command that fails without memory for its message comes
+    // in under it, dispatched by the box's own loop.
+    frame.fail = [] { throw std::runtime_error("first"); };
+    {
+        std::atomic<int> boxes{0};
+        BoxWatcher watcher([&](HWND box) {
+            if (boxes++ == 0) {
+                frame.fail = [] { throw Unspeakable(); };
+                PostMessageW(frame.m_hWnd, WM_COMMAND, MAKEWPARAM(kFailingCommand, 0), 0);
+            }
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        });
+        frame.SendMessage(WM_COMMAND, MAKEWPARAM(kFailingCommand, 0), 0);
+        PumpUntil([] { return false; }, 300);
+        std::vector<SeenBox> seen = watcher.Seen();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].text, L"Internal application error.");
+    }
+
+    // With no box up, the same failure is told by the last resort.
+    BoxWatcher next;
+    frame.SendMessage(WM_COMMAND, MAKEWPARAM(kFailingCommand, 0), 0);
+    ASSERT_EQ(next.Seen().size(), 1u);
+    EXPECT_EQ(next.Seen()[0].text, L"Insufficient memory to perform operation.");
+    ExpectStillWorking();
+}
+
+TEST_F(HandlerExceptions, AViewWhoseDrawingThrowsGivesItsPaintBack) {
+    auto* view = new ThrowingView; // frees itself with its window
+    ASSERT_TRUE(view->CreateEx(0, nullptr, L"", WS_CHILD | WS_VISIBLE, RECT{0, 0, 200, 100}, &frame, 1));
+    BoxWatcher watcher;
+    InvalidateRect(view->m_hWnd, nullptr, TRUE);
+    view->UpdateWindow();
+    ASSERT_NE(view->drawnOn, nullptr);
+    EXPECT_EQ(watcher.Seen().size(), 1u);
+    // A paint's device context still taken would be released here, and say so.
+    EXPECT_FALSE(ReleaseDC(view->m_hWnd, view->drawnOn)) << "the paint was never ended";
+    view->DestroyWindow();
+    ExpectStillWorking();
+}
+
+TEST_F(HandlerExceptions, ACaptureLoopWhoseInputThrowsLetsGoOfTheMouse) {
+    PostMessageW(frame.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+    EXPECT_THROW(RunCaptureLoop(frame.m_hWnd, [](const MSG&) -> bool { throw std::bad_alloc(); }), std::bad_alloc);
+    EXPECT_EQ(GetCapture(), nullptr) << "the mouse stays with the window after its drag";
+    ExpectStillWorking();
 }

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <new>
+#include <stdexcept>
 
 using namespace zeltest;
 
@@ -43,6 +45,19 @@ using Document = Counted<CZelDoc>;
 using MainFrame = Counted<CMainFrame>;
 using View = Counted<CZelView>;
 
+// What a window's WM_CREATE may throw, with what the user should be told; set, the failing
+// windows below throw it instead of answering -1.
+struct Thrown {
+    const char* what;
+    std::function<void()> raise;
+    const wchar_t* message;
+};
+const Thrown kThrown[] = {
+    {"out of memory", [] { throw std::bad_alloc(); }, L"Insufficient memory to perform operation."},
+    {"anything else", [] { throw std::runtime_error("no"); }, L"Internal application error."},
+};
+std::function<void()> g_throwOnCreate;
+
 // The main frame whose WM_CREATE answers -1: at once, or once it has made all it makes.
 class FrameFailingOnCreate : public MainFrame {
 public:
@@ -53,6 +68,8 @@ public:
         return &map;
     }
     int OnCreateFailing(LPCREATESTRUCTW cs) {
+        if (g_throwOnCreate)
+            g_throwOnCreate();
         if (afterMakingEverything) {
             EXPECT_EQ(CMainFrame::OnCreate(cs), 0);
         }
@@ -83,6 +100,8 @@ public:
     }
     int OnCreateFailing(LPCREATESTRUCTW cs) {
         CView::OnCreate(cs); // joins the document first, as a view does
+        if (g_throwOnCreate)
+            g_throwOnCreate();
         return -1;
     }
 };
@@ -229,6 +248,39 @@ TEST_F(Failures, ViewThatCannotBeMadeEndsStartUpWithTheMessage) {
         ExpectStartupEndedCleanly(watcher.Seen());
         EXPECT_EQ(View::counts.made, 1);
     }
+}
+
+TEST_F(Failures, AWindowThatThrowsWhileMadeIsToldOnceWithTheExceptionsOwnMessage) {
+    struct Case {
+        const char* window;
+        const CRuntimeClass* frame;
+        const CRuntimeClass* view;
+    };
+    const Case cases[] = {
+        {"the main frame", RecordOf<FrameFailingOnCreate>(&CMainFrame::classCMainFrame),
+         RecordOf<View>(&CZelView::classCZelView)},
+        {"the view", RecordOf<MainFrame>(&CMainFrame::classCMainFrame),
+         RecordOf<ViewFailingOnCreate>(&CZelView::classCZelView)},
+    };
+    for (const Case& c : cases) {
+        for (const Thrown& thrown : kThrown) {
+            SCOPED_TRACE(std::string(c.window) + ", " + thrown.what);
+            SetUp();
+            FrameFailingOnCreate::afterMakingEverything = false;
+            g_throwOnCreate = thrown.raise;
+            BoxWatcher watcher;
+            EXPECT_FALSE(StartWith(c.frame, c.view));
+            std::vector<SeenBox> seen = watcher.Seen();
+            ASSERT_EQ(seen.size(), 1u) << "one failure, one message";
+            EXPECT_EQ(seen[0].text, thrown.message);
+            EXPECT_EQ(AfxGetMainWnd(), nullptr);
+            EXPECT_EQ(Document::counts.freed, Document::counts.made);
+            EXPECT_EQ(MainFrame::counts.freed, MainFrame::counts.made);
+            EXPECT_EQ(View::counts.made, View::counts.freed);
+            ExpectNothingLeftAtExit();
+        }
+    }
+    g_throwOnCreate = nullptr;
 }
 
 namespace {

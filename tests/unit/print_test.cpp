@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,7 @@ public:
     UINT maxPage = 0;                  // a page count to declare, 0 for none
     std::function<void(UINT)> onPage;  // runs while a page is printed
     std::function<void(CDC*)> onBegin; // runs when printing begins
+    HDC pageDC = nullptr;              // the device context the last page was drawn on
 
     void OnDraw(CDC*) override {}
     BOOL OnPreparePrinting(CPrintInfo* info) override {
@@ -66,6 +68,7 @@ public:
     }
     void OnPrint(CDC* dc, CPrintInfo* info) override {
         calls.push_back("print " + std::to_string(info->m_nCurPage));
+        pageDC = dc->m_hDC;
         if (onPage)
             onPage(info->m_nCurPage);
         CView::OnPrint(dc, info);
@@ -301,6 +304,39 @@ TEST_F(Printing, AJobThatBreaksOffAfterItStartedIsReportedAndEndsCleanly) {
     EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
 }
 
+namespace {
+// The device contexts whose jobs were cancelled (AbortDoc), in order. Wine's PostScript driver
+// cancels nothing and answers 0, so a job left open is seen here only.
+std::vector<HDC> g_cancelled;
+const void* g_realAbortDoc = nullptr;
+int WINAPI RecordAbortDoc(HDC dc) {
+    g_cancelled.push_back(dc);
+    return reinterpret_cast<int(WINAPI*)(HDC)>(const_cast<void*>(g_realAbortDoc))(dc);
+}
+} // namespace
+
+TEST_F(Printing, AViewThatThrowsWhilePrintingHasItsJobCancelledAndHearsOfTheEnd) {
+    RecordingView* printing = MakeRecordingView();
+    printing->maxPage = 2;
+    printing->onPage = [](UINT page) {
+        if (page == 2)
+            throw std::runtime_error("page 2");
+    };
+    HDC printerDC = nullptr;
+    printing->onBegin = [&printerDC](CDC* dc) { printerDC = dc->m_hDC; };
+    g_cancelled.clear();
+    ImportReplaced abortDoc(L"gdi32.dll", "AbortDoc", reinterpret_cast<const void*>(&RecordAbortDoc));
+    ASSERT_TRUE(abortDoc.Found());
+    g_realAbortDoc = abortDoc.Original();
+    BoxWatcher watcher(AnswerPrintDialog(IDOK));
+    EXPECT_THROW(printing->OnFilePrint(), std::runtime_error);
+    EXPECT_EQ(printing->calls, (std::vector<std::string>{"prepare", "begin", "print 1", "print 2", "end"}));
+    EXPECT_EQ(g_cancelled, std::vector<HDC>{printerDC}) << "the broken job was left open at the printer";
+    EXPECT_LE(PagesIn(printer::kDefaultOutput), 0) << "the broken job printed";
+    EXPECT_TRUE(MessagesSeen(watcher).empty()) << "whoever catches the exception tells the user";
+    EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
+}
+
 TEST_F(Printing, PrintToFileAsksForTheFileProposingOutputPrn) {
     ScratchFolder folder;
     const std::wstring target = folder.Path(L"copie.prn");
@@ -525,6 +561,50 @@ TEST_F(Printing, ThePreviewsCloseCommandHasItsOwnPromptWhileShown) {
     frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(SC_CLOSE, MF_SYSMENU), reinterpret_cast<LPARAM>(systemMenu));
     frame->SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
     EXPECT_EQ(StatusBar()->GetPaneText(0), L"Ferme le mode Aperçu avant l'impression");
+}
+
+TEST_F(Printing, APreviewPageWhoseDrawingThrowsLeavesThePagesAndThePaintAsTheyWere) {
+    theApp.SetPreviewPages(2);
+    RecordingView* printing = MakeRecordingView();
+    printing->maxPage = 4;
+    // How many states of the screen's device context are saved while a page is drawn.
+    std::vector<int> savedStates;
+    printing->onPage = [&](UINT) {
+        int level = SaveDC(printing->pageDC);
+        RestoreDC(printing->pageDC, level);
+        savedStates.push_back(level - 1);
+    };
+    printing->OnFilePrintPreview();
+    CPreviewView* preview = Preview();
+    ASSERT_NE(preview, nullptr);
+    HWND pages = preview->PagesWindow();
+    // The frame lays out its own view's pane, not this second view's: the preview is given room.
+    ASSERT_TRUE(SetWindowPos(preview->m_hWnd, nullptr, 0, 0, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE));
+    UpdateWindow(pages);
+    ASSERT_FALSE(savedStates.empty());
+    const int statesWhileDrawing = savedStates.front();
+
+    auto measure = printing->onPage;
+    printing->onPage = [](UINT page) {
+        if (page == 2)
+            throw std::runtime_error("page 2");
+    };
+    {
+        BoxWatcher watcher;
+        InvalidateRect(pages, nullptr, TRUE);
+        UpdateWindow(pages);
+        EXPECT_EQ(watcher.Seen().size(), 1u);
+    }
+    EXPECT_EQ(preview->CurrentPage(), 1u) << "the second sheet's page became the current one";
+    EXPECT_FALSE(ReleaseDC(pages, printing->pageDC)) << "the paint was never ended";
+
+    savedStates.clear();
+    printing->onPage = measure;
+    InvalidateRect(pages, nullptr, TRUE);
+    UpdateWindow(pages);
+    EXPECT_EQ(savedStates, std::vector<int>(2, statesWhileDrawing)) << "a state saved for the broken page stayed";
+    Click(AFX_ID_PREVIEW_NEXT);
+    EXPECT_EQ(preview->CurrentPage(), 2u);
 }
 
 TEST_F(Printing, APreviewThatCannotBeSetUpSaysCommandFailed) {
