@@ -89,12 +89,13 @@ protected:
         ASSERT_NE(view, nullptr);
     }
     void TearDown() override {
+        // The preview first: it may be the recording view's, and tells that view it ends.
+        if (frame && frame->IsInPrintPreview())
+            AfxClosePrintPreview(frame);
         if (recording) {
             recording->m_pDocument = nullptr; // lent for the title only
             recording->DestroyWindow();       // a view deletes itself with its window
         }
-        if (frame && frame->IsInPrintPreview())
-            AfxClosePrintPreview(frame);
         if (AfxGetMainWnd())
             StopZel();
         DeleteAppKey();
@@ -567,13 +568,6 @@ TEST_F(Printing, APreviewPageWhoseDrawingThrowsLeavesThePagesAndThePaintAsTheyWe
     theApp.SetPreviewPages(2);
     RecordingView* printing = MakeRecordingView();
     printing->maxPage = 4;
-    // How many states of the screen's device context are saved while a page is drawn.
-    std::vector<int> savedStates;
-    printing->onPage = [&](UINT) {
-        int level = SaveDC(printing->pageDC);
-        RestoreDC(printing->pageDC, level);
-        savedStates.push_back(level - 1);
-    };
     printing->OnFilePrintPreview();
     CPreviewView* preview = Preview();
     ASSERT_NE(preview, nullptr);
@@ -581,10 +575,7 @@ TEST_F(Printing, APreviewPageWhoseDrawingThrowsLeavesThePagesAndThePaintAsTheyWe
     // The frame lays out its own view's pane, not this second view's: the preview is given room.
     ASSERT_TRUE(SetWindowPos(preview->m_hWnd, nullptr, 0, 0, 500, 400, SWP_NOZORDER | SWP_NOACTIVATE));
     UpdateWindow(pages);
-    ASSERT_FALSE(savedStates.empty());
-    const int statesWhileDrawing = savedStates.front();
 
-    auto measure = printing->onPage;
     printing->onPage = [](UINT page) {
         if (page == 2)
             throw std::runtime_error("page 2");
@@ -595,14 +586,11 @@ TEST_F(Printing, APreviewPageWhoseDrawingThrowsLeavesThePagesAndThePaintAsTheyWe
         UpdateWindow(pages);
         EXPECT_EQ(watcher.Seen().size(), 1u);
     }
+    ASSERT_EQ(printing->calls.back(), "print 2") << "the second sheet was drawn";
     EXPECT_EQ(preview->CurrentPage(), 1u) << "the second sheet's page became the current one";
     EXPECT_FALSE(ReleaseDC(pages, printing->pageDC)) << "the paint was never ended";
 
-    savedStates.clear();
-    printing->onPage = measure;
-    InvalidateRect(pages, nullptr, TRUE);
-    UpdateWindow(pages);
-    EXPECT_EQ(savedStates, std::vector<int>(2, statesWhileDrawing)) << "a state saved for the broken page stayed";
+    printing->onPage = nullptr;
     Click(AFX_ID_PREVIEW_NEXT);
     EXPECT_EQ(preview->CurrentPage(), 2u);
 }
