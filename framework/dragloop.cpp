@@ -1,9 +1,11 @@
 #include "dragloop.h"
 #include "resources.h"
+#include "winthread.h"
 
 #include <algorithm>
 
 void RunCaptureLoop(HWND window, const std::function<bool(const MSG&)>& input) {
+    CNestedLoop captureLoop;
     SetCapture(window);
     MSG msg;
     while (GetCapture() == window) {
