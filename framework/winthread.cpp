@@ -95,11 +95,10 @@ BOOL CWinThread::OnIdle(LONG count) {
 int CWinThread::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
 
 int CWinThread::ExitOnce() {
-    if (!m_bExited) {
-        m_bExited = true;
-        m_nExitCode = ExitInstance();
-    }
-    return m_nExitCode;
+    if (m_bExited)
+        return CWinThread::ExitInstance(); // the code of the quit that ends the loop now
+    m_bExited = true;
+    return ExitInstance();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -16,7 +16,8 @@ public:
     virtual BOOL OnIdle(LONG count);
     virtual int ExitInstance();
     // The exit step of a run: ExitInstance the first time it is asked for, whichever end comes
-    // first (the loop's quit, the session's end, a start that failed); the same code after.
+    // first (the loop's quit, the session's end, a start that failed). Asked again, it writes
+    // nothing and gives the code of the quit at hand.
     int ExitOnce();
     // A new run starts in this process: its exit step is still to come.
     void ResetExit() { m_bExited = false; }
@@ -31,7 +32,6 @@ public:
 private:
     bool IsIdleMessage(const MSG& msg);
     bool m_bExited = false;
-    int m_nExitCode = 0;
     POINT m_lastMousePoint{-1, -1};
     UINT m_lastMessage = 0;
 };
