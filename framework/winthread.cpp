@@ -114,11 +114,10 @@ CNestedLoop::~CNestedLoop() {
         --g_printJobs;
     if (--g_nestedLoops > 0 || !g_closeDeferred)
         return;
-    g_closeDeferred = false;
-    // Posted: the code that ran the loop still has to unwind before the window may go.
+    // Posted: the code that ran the loop still has to unwind before the window may go. A close
+    // that cannot be posted stays kept for the end of the next loop.
     CWnd* main = AfxGetMainWnd();
-    if (main && main->m_hWnd)
-        PostMessageW(main->m_hWnd, WM_CLOSE, 0, 0);
+    g_closeDeferred = main && main->m_hWnd && !PostMessageW(main->m_hWnd, WM_CLOSE, 0, 0);
 }
 
 bool CNestedLoop::Running() { return g_nestedLoops > 0; }
