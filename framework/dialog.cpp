@@ -52,6 +52,7 @@ INT_PTR CDialog::DoModal() {
     if (owner)
         owner = GetAncestor(owner, GA_ROOT);
 
+    CNestedLoop dialogLoop;
     INT_PTR result = DialogBoxAttached(instance, dialogTemplate, owner, AfxDlgProc);
     if (m_hWnd)
         Detach();
@@ -114,6 +115,7 @@ int AfxMessageBox(const wchar_t* text, UINT type, UINT) {
     CWnd* main = AfxGetMainWnd();
     if (main && main->m_hWnd && IsWindowVisible(main->m_hWnd))
         owner = GetLastActivePopup(main->m_hWnd);
+    CNestedLoop boxLoop;
     return MessageBoxW(owner, text, AfxGetAppName(), type);
 }
 

@@ -1,10 +1,12 @@
 #include "dragloop.h"
 #include "handles.h"
 #include "resources.h"
+#include "winthread.h"
 
 #include <algorithm>
 
 void RunCaptureLoop(HWND window, const std::function<bool(const MSG&)>& input) {
+    CNestedLoop captureLoop;
     MouseCapture capture(window); // let go also when `input` throws
     MSG msg;
     while (GetCapture() == window) {

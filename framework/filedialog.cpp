@@ -57,7 +57,11 @@ bool PromptForFileName(OPENFILENAMEW& ofn, bool openFileDialog, std::wstring& fi
     ofn.lpstrFile = buffer.data();
     // The last place stays a zero whatever the dialog writes up to nMaxFile.
     ofn.nMaxFile = static_cast<DWORD>(buffer.size() - 1);
-    BOOL chosen = openFileDialog ? ondemand::GetOpenFileNameW(&ofn) : ondemand::GetSaveFileNameW(&ofn);
+    BOOL chosen = FALSE;
+    {
+        CNestedLoop dialogLoop;
+        chosen = openFileDialog ? ondemand::GetOpenFileNameW(&ofn) : ondemand::GetSaveFileNameW(&ofn);
+    }
     ofn.lpstrFile = nullptr;
     if (!chosen) {
         DWORD error = ondemand::CommDlgExtendedError();

@@ -478,6 +478,12 @@ void CFrameWnd::OnEnterIdle(WPARAM source) {
 }
 
 void CFrameWnd::OnClose() {
+    if (CNestedLoop::Running()) {
+        // A print job, a drag or a box runs a loop of its own under this message and goes on with
+        // its windows afterwards: the close waits for it to end.
+        CNestedLoop::DeferClose();
+        return;
+    }
     if (m_bInPrintPreview) {
         // Close leaves the preview, not the program.
         SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
@@ -494,14 +500,18 @@ bool CFrameWnd::CanCloseDocument() {
 
 void CFrameWnd::OnEndSession() {
     // The process ends once the session's end has been answered, and the message loop never
-    // sees its quit message: the exit step runs here, after the frame has closed as at Close.
+    // sees its quit message: the exit step runs here. With no loop of a box, a drag or a print
+    // job running under this message, the frame first closes as at Close; otherwise nothing is
+    // destroyed, since that code still uses its windows until the process goes.
     CWinThread* thread = AfxGetThread();
     if (!thread || thread->m_pMainWnd != this)
         return;
-    if (m_bInPrintPreview)
-        SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
-    DestroyWindow(); // this object goes with its window
-    thread->ExitInstance();
+    if (!CNestedLoop::Running()) {
+        if (m_bInPrintPreview)
+            SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+        DestroyWindow(); // this object goes with its window
+    }
+    thread->ExitOnce();
 }
 
 void CFrameWnd::OnDestroy() {
@@ -559,7 +569,11 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         OnClose();
         return 0;
     case WM_QUERYENDSESSION:
-        // Answered as Close would be.
+        // A job that is printing is not cut off: the system tells the user that Zel holds the
+        // session, and the user may wait for the job or end the session anyway. Otherwise the
+        // answer is Close's.
+        if (CNestedLoop::PrintJobRunning())
+            return FALSE;
         return CanCloseDocument();
     case WM_ENDSESSION:
         if (wParam)

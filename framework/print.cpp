@@ -62,6 +62,12 @@ INT_PTR CALLBACK PrintingBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM) 
 BOOL CALLBACK PrintAbortProc(HDC, int) noexcept try {
     MSG msg;
     while (!g_userAbort && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // The job ends as at Cancel, and the quit is left for the main loop.
+            g_userAbort = true;
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
         if (!g_printingBox || !IsDialogMessageW(g_printingBox, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
@@ -211,6 +217,8 @@ void CView::PrintDocument(CPrintInfo& info) {
         JobMark(const JobMark&) = delete;
         JobMark& operator=(const JobMark&) = delete;
     } running;
+    // The frame and this view stay until the job is over, whatever the messages it dispatches.
+    CNestedLoop job(CNestedLoop::Kind::printJob);
     if (!OnPreparePrinting(&info))
         return;
     CPrinterNames printer = CPrinterSettings::ReadNames(info.m_pd.hDevNames);

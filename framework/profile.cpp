@@ -110,6 +110,14 @@ BOOL CRegistryProfile::WriteString(const wchar_t* section, const wchar_t* entry,
     return RegSetValueExW(key.get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) == ERROR_SUCCESS;
 }
 
+BOOL CRegistryProfile::DeleteValue(const wchar_t* section, const wchar_t* entry) {
+    UniqueRegKey key(GetSectionKey(section));
+    if (!key)
+        return FALSE;
+    LSTATUS status = RegDeleteValueW(key.get(), entry);
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 BOOL CRegistryProfile::DeleteSection(const wchar_t* section) {
     UniqueRegKey appKey(GetAppRegistryKey());
     if (!appKey)

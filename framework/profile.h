@@ -22,6 +22,8 @@ public:
     BOOL WriteInt(const wchar_t* section, const wchar_t* entry, int value);
     // A null entry empties the section; a null value removes the entry.
     BOOL WriteString(const wchar_t* section, const wchar_t* entry, const wchar_t* value);
+    // Removes one entry; true when it is gone, or was never there.
+    BOOL DeleteValue(const wchar_t* section, const wchar_t* entry);
     // Removes the section with everything in it; false when it could not.
     BOOL DeleteSection(const wchar_t* section);
     // Removes the program's key with everything under it, and the company key once empty.

@@ -84,12 +84,19 @@ void CRecentFileList::WriteList(CRegistryProfile& profile) const {
 }
 
 bool CRecentFileList::WriteNames(CRegistryProfile& profile, const std::vector<std::wstring>& names) const {
-    if (!profile.DeleteSection(m_strSectionName.c_str()))
-        return false;
+    const wchar_t* section = m_strSectionName.c_str();
+    if (std::all_of(names.begin(), names.end(), [](const std::wstring& name) { return name.empty(); }))
+        return profile.DeleteSection(section) != FALSE;
+    // The new names go over the old ones before any old one is removed: a process ended at any
+    // step leaves a list in the registry, never an empty section.
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (!names[i].empty() &&
-            !profile.WriteString(m_strSectionName.c_str(), EntryName(m_strEntryFormat, static_cast<int>(i) + 1).c_str(),
-                                 names[i].c_str()))
+        std::wstring entry = EntryName(m_strEntryFormat, static_cast<int>(i) + 1);
+        if (!names[i].empty() && !profile.WriteString(section, entry.c_str(), names[i].c_str()))
+            return false;
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        std::wstring entry = EntryName(m_strEntryFormat, static_cast<int>(i) + 1);
+        if (names[i].empty() && !profile.DeleteValue(section, entry.c_str()))
             return false;
     }
     return true;

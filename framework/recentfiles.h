@@ -22,9 +22,11 @@ public:
     void Add(const wchar_t* path);
     void Remove(int index);
     void ReadList(const CRegistryProfile& profile);
-    // Rewrites the section from scratch, leaving it out when the list is empty. The registry
-    // ends with the whole new list or the list it held: a write that fails half-way puts the old
-    // one back, and a list that could not be read whole is not written over.
+    // Writes the entries over the stored ones, then removes those past the new list's end (the
+    // section goes when the list is empty). The registry ends with the whole new list or the
+    // list it held: a write that fails half-way puts the old one back, and a list that could not
+    // be read whole is not written over. A process ended on the way leaves, at each step, as
+    // many entries as the shorter of the two lists, each one from either.
     void WriteList(CRegistryProfile& profile) const;
     // Replaces the menu item of the command by one item per entry, or shows the placeholder
     // disabled when the list is empty.

@@ -64,6 +64,7 @@ CWinApp::~CWinApp() { DestroyTemplates(); }
 void CWinApp::SetStartupState(HINSTANCE instance, int cmdShow) {
     AfxSetInstanceHandle(instance);
     m_nCmdShow = cmdShow;
+    ResetExit();
     std::wstring name = AfxGetAppName();
     if (name.empty() && !AfxLoadString(AFX_IDS_APP_TITLE, name)) {
         // Without a title string, the executable's base name stands for the application.
@@ -281,6 +282,7 @@ INT_PTR CWinApp::DoPrintDialog(PRINTDLGW* printDialog) {
         AfxMessageBox(AFX_IDP_NO_PRINTER);
         return IDCANCEL;
     }
+    CNestedLoop dialogLoop;
     return m_printer.DoPrintDialog(*printDialog) ? IDOK : IDCANCEL;
 }
 
@@ -347,7 +349,7 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int cmdShow) {
         } else if (applicationReady) {
             if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
                 app->m_pMainWnd->DestroyWindow();
-            result = app->ExitInstance();
+            result = app->ExitOnce();
         }
     } catch (...) {
         AfxReportCurrentException(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr);

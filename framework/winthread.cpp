@@ -4,6 +4,9 @@
 
 namespace {
 CWinThread* g_thread = nullptr;
+int g_nestedLoops = 0;
+int g_printJobs = 0;
+bool g_closeDeferred = false;
 } // namespace
 
 CWinThread* AfxGetThread() { return g_thread; }
@@ -71,7 +74,7 @@ int CWinThread::Run() {
         }
         do {
             if (!PumpMessage())
-                return ExitInstance();
+                return ExitOnce();
             if (IsIdleMessage(m_msgCur)) {
                 idle = true;
                 idleCount = 0;
@@ -90,3 +93,33 @@ BOOL CWinThread::OnIdle(LONG count) {
 }
 
 int CWinThread::ExitInstance() { return static_cast<int>(m_msgCur.wParam); }
+
+int CWinThread::ExitOnce() {
+    if (m_bExited)
+        return CWinThread::ExitInstance(); // the code of the quit that ends the loop now
+    m_bExited = true;
+    return ExitInstance();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CNestedLoop::CNestedLoop(Kind kind) : m_kind(kind) {
+    ++g_nestedLoops;
+    if (m_kind == Kind::printJob)
+        ++g_printJobs;
+}
+
+CNestedLoop::~CNestedLoop() {
+    if (m_kind == Kind::printJob)
+        --g_printJobs;
+    if (--g_nestedLoops > 0 || !g_closeDeferred)
+        return;
+    // Posted: the code that ran the loop still has to unwind before the window may go. A close
+    // that cannot be posted stays kept for the end of the next loop.
+    CWnd* main = AfxGetMainWnd();
+    g_closeDeferred = main && main->m_hWnd && !PostMessageW(main->m_hWnd, WM_CLOSE, 0, 0);
+}
+
+bool CNestedLoop::Running() { return g_nestedLoops > 0; }
+bool CNestedLoop::PrintJobRunning() { return g_printJobs > 0; }
+void CNestedLoop::DeferClose() { g_closeDeferred = true; }

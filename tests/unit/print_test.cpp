@@ -13,6 +13,7 @@
 #include <commctrl.h>
 #include <dlgs.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
@@ -275,6 +276,85 @@ TEST_F(Printing, NothingBehindThePrintingBoxStartsASecondJobOrRevivesACancelledO
     EXPECT_LE(PagesIn(printer::kDefaultOutput), 0) << "the cancelled job prints nothing";
     EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd));
     EXPECT_TRUE(IsWindowEnabled(toolFrame));
+}
+
+// A close request, Exit, the end of the session or a quit that reaches the program while a job
+// prints: the messages come through the printing box's loop, under the view that prints.
+TEST_F(Printing, WhatArrivesWhileAJobPrintsWaitsForTheJobOrEndsItAsCancelDoes) {
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        std::vector<std::string> calls; // what the view is asked to do
+        int pages;                      // pages in the printer's file; 0 or less for none
+        bool frameCloses;               // once the job is over
+        bool quitLeft;                  // a quit left for the main loop
+    };
+    const std::vector<std::string> whole{"prepare", "begin", "print 1", "print 2", "end"};
+    const std::vector<std::string> cancelled{"prepare", "begin", "print 1", "end"};
+    const Case cases[] = {
+        {"a close", WM_CLOSE, 0, whole, 2, true, true},
+        {"Exit", WM_COMMAND, ID_APP_EXIT, whole, 2, true, true},
+        {"the end of the session", WM_ENDSESSION, TRUE, whole, 2, false, false},
+        {"a quit", WM_QUIT, 3, cancelled, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!AfxGetMainWnd()) {
+            DeleteFileW(printer::kDefaultOutput);
+            ASSERT_TRUE(StartZel());
+            frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+            view = frame->GetActiveView();
+        }
+        HWND window = frame->m_hWnd;
+        theApp.SetPreviewPages(2); // a setting the exit step writes
+        RecordingView* printing = MakeRecordingView();
+        printing->maxPage = 2;
+        BoxWatcher watcher(AnswerPrintDialog(IDOK));
+        bool sessionHeld = false;
+        printing->onPage = [&](UINT page) {
+            if (page != 1)
+                return;
+            // Asked first whether the session may end: not while the job prints.
+            sessionHeld = frame->SendMessage(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == FALSE;
+            if (c.message == WM_QUIT)
+                PostQuitMessage(static_cast<int>(c.wParam));
+            else
+                PostMessageW(window, c.message, c.wParam, 0);
+        };
+        printing->OnFilePrint();
+        EXPECT_TRUE(sessionHeld);
+        EXPECT_EQ(printing->calls, c.calls);
+        EXPECT_EQ(std::max(PagesIn(printer::kDefaultOutput), 0), c.pages);
+        EXPECT_TRUE(IsWindow(window)) << "the frame stays while the job goes on";
+        EXPECT_TRUE(MessagesSeen(watcher).empty());
+        // The settings are written at the end of the session, and only then.
+        EXPECT_EQ(theApp.GetProfileInt(L"Settings", L"PreviewPages", 0), c.message == WM_ENDSESSION ? 2u : 0u);
+        // The view out of the document, before the frame may take it along.
+        recording->m_pDocument = nullptr;
+        recording->DestroyWindow();
+        recording = nullptr;
+        MSG msg;
+        bool quit = false;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                quit = true;
+                EXPECT_EQ(msg.wParam, c.frameCloses ? 0u : c.wParam);
+                continue;
+            }
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        EXPECT_EQ(!IsWindow(window), c.frameCloses);
+        EXPECT_EQ(quit, c.quitLeft);
+        if (!IsWindow(window)) {
+            frame = nullptr;
+            theApp.ExitInstance();
+        } else {
+            StopZel();
+        }
+        DeleteAppKey();
+    }
 }
 
 TEST_F(Printing, AJobThatCannotStartIsReportedAndEndsCleanly) {
