@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a Windows program under Wine in the project's own prefix; CTest's emulator.
-# Usage: tools/wine-run.sh PROGRAM [ARGS...]   (exit code of PROGRAM is passed through)
+# Usage: tools/wine-run.sh PROGRAM [ARGS...]   (exit code of PROGRAM is passed through; 70 when it
+#   crashed and still ended with 0)
 # Environment: ZEL_ARCH (tools/lib/arch.sh), ZEL_WINEPREFIX (default build/wineprefix-<winearch>),
 #   ZEL_WINEDEBUG (Wine's debug channels, silent by default).
 set -euo pipefail
@@ -33,4 +34,16 @@ if [ -z "${ZEL_PREFIX_READY:-}" ] && [ ! -f "$WINEPREFIX/.zel-prefix" ]; then
     ZEL_WINEPREFIX=$WINEPREFIX "$root/tools/wine-prefix.sh" </dev/null >>"$WINEPREFIX.log" 2>&1
 fi
 
-exec "$ZEL_WINE" "$@"
+# A crash must fail the run. Wine prints it ("wine: Unhandled page fault ..."), but with its
+# debugger the process then ends with code 0 or with the exception's, as a race goes (both seen
+# with Wine 8): the printed line decides. Wine's error output is therefore passed on at the end.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+status=0
+"$ZEL_WINE" "$@" 2>"$errors" || status=$?
+cat "$errors" >&2
+if [ "$status" = 0 ] && grep -q '^wine: Unhandled' "$errors"; then
+    echo "wine-run.sh: $1 crashed (above), though its exit code was 0" >&2
+    status=70
+fi
+exit "$status"

@@ -505,6 +505,11 @@ TEST_F(FailurePoints, SaveOverAnExistingFileWhereReplaceFileStopsHalfWay) {
 // The file dialogs' library is loaded on first use. A first load that fails is told, and the next
 // Open loads it and works: one failure does not take the dialogs away until a restart.
 TEST_F(FailurePoints, AFailedFirstLoadOfTheDialogLibraryIsToldAndTriedAgainAtTheNextOpen) {
+    // The program keeps the library once loaded, for the life of the process.
+    if (GetModuleHandleW(L"comdlg32.dll"))
+        GTEST_SKIP() << "an earlier test of this process loaded the dialog library: this test needs a process "
+                        "of its own, as CTest gives it (--gtest_filter=FailurePoints."
+                        "AFailedFirstLoadOfTheDialogLibraryIsToldAndTriedAgainAtTheNextOpen)";
     ResetWorld();
     BoxWatcher watcher([](HWND box) {
         if (GetDlgItem(box, 0xFFFF))

@@ -15,6 +15,25 @@ const wchar_t* const kLookAlikeKey = L"Software\\Zel témoin";
 
 using Clock = std::chrono::steady_clock;
 
+// "length:hash" of a file's bytes (64-bit FNV-1a), or nothing when it cannot be read.
+std::optional<std::string> fingerprint(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file)
+        return std::nullopt;
+    unsigned long long length = 0, hash = 14695981039346656037ull;
+    std::vector<unsigned char> piece(1 << 16);
+    DWORD got = 0;
+    do {
+        if (!ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &got, nullptr))
+            return std::nullopt;
+        for (DWORD i = 0; i < got; ++i)
+            hash = (hash ^ piece[i]) * 1099511628211ull;
+        length += got;
+    } while (got > 0);
+    return std::to_string(length) + ":" + std::to_string(hash);
+}
+
 bool sameName(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
@@ -246,10 +265,7 @@ Witness::FileState Witness::fileState(const std::wstring& path) {
     state.attributes = GetFileAttributesW(extendedPath(path).c_str());
     state.exists = state.attributes != INVALID_FILE_ATTRIBUTES;
     if (state.exists && !(state.attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        if (std::optional<std::string> bytes = readFileBytes(extendedPath(path)))
-            state.bytes = *bytes;
-        else
-            state.bytes = "(unreadable)";
+        state.content = fingerprint(extendedPath(path)).value_or("(unreadable)");
     }
     return state;
 }
@@ -321,7 +337,7 @@ std::vector<std::wstring> Witness::changes() const {
             found.push_back(path + (now.exists ? L" appeared" : L" is gone"));
         else if (now.attributes != before.attributes)
             found.push_back(path + L": attributes changed");
-        else if (now.bytes != before.bytes)
+        else if (now.content != before.content)
             found.push_back(path + L": bytes changed");
     }
     for (const auto& [path, before] : m_folders) {

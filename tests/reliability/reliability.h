@@ -108,7 +108,9 @@ private:
     struct FileState {
         bool exists = false;
         DWORD attributes = 0;
-        std::string bytes;
+        // Its length and a hash of its bytes, read in pieces: a case's file may be as large as
+        // the address space of a 32-bit test program.
+        std::string content;
     };
     static FileState fileState(const std::wstring& path);
     static std::map<std::wstring, std::string> registryValues(const std::wstring& subkey, const std::wstring& except);

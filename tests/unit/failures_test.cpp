@@ -145,6 +145,9 @@ protected:
         Document::counts = {};
         MainFrame::counts = {};
         View::counts = {};
+        // StartWith's template must be the only one: a start left by an earlier test would make
+        // the document instead.
+        ASSERT_TRUE(theApp.DocTemplates().empty()) << "an earlier test left the program started";
         before = LiveBlocks();
     }
     void TearDown() override { DeleteAppKey(); }

@@ -121,7 +121,11 @@ int StopZel() {
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         if (msg.message == WM_QUIT)
             theApp.m_msgCur = msg;
-    return theApp.ExitInstance();
+    const int code = theApp.ExitInstance();
+    // And the program's end, which frees what the application object holds, so that the next
+    // start in this process begins as a new process would (each test program runs whole too).
+    AfxWinTerm();
+    return code;
 }
 
 void ZelRunning::SetUp() {

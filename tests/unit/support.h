@@ -59,7 +59,7 @@ void PumpMessages();
 // Starts the program inside the test process as a plain start would (no command-line document).
 // The test process's own arguments are all switches, which the program ignores.
 bool StartZel();
-// Closes the main window and runs the program's exit step; returns its exit code.
+// Closes the main window and runs the program's exit step and end; returns its exit code.
 int StopZel();
 
 // A test that starts the program inside the test process before it runs, with no settings
