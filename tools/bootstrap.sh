@@ -8,8 +8,8 @@ packages=(
   # 64-bit target: kernels booted without IA-32 emulation cannot run 32-bit Wine.
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
   wine wine32:i386 wine64 fonts-wine xvfb xdotool x11-utils imagemagick googletest python3
-  # The setup package (msitools' wixl) and the portable zip, and reading it back in the tests.
-  wixl zip unzip
+  # The setup package (msitools' wixl) and the portable zip, and reading both back in the tests.
+  wixl msitools zip unzip
 )
 
 missing=()

@@ -23,3 +23,6 @@ for arch in i686 x86_64; do
         echo "package.sh: dist/$(basename "$file")"
     done <"$dir/setup/package-files.txt"
 done
+# What a user checks a download against (sha256sum -c SHA256SUMS), and compares a rebuild with.
+(cd "$root/dist" && sha256sum -- * >SHA256SUMS.tmp && mv SHA256SUMS.tmp SHA256SUMS)
+echo "package.sh: dist/SHA256SUMS"

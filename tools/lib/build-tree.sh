@@ -14,5 +14,9 @@ configure_tree() {
     fi
     local root
     root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE="$type" "$@" >/dev/null
+    # The binaries carry the commit's time, not the build's, so that a rebuild of one commit gives
+    # the same bytes; a SOURCE_DATE_EPOCH given by the caller wins, as reproducible builds expect.
+    local epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || true)}
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE="$type" \
+        -DZEL_SOURCE_DATE_EPOCH="$epoch" "$@" >/dev/null
 }
