@@ -73,8 +73,11 @@ std::vector<std::wstring> Stored() {
 
 std::string Narrow(const std::vector<std::wstring>& names) {
     std::string text;
-    for (const std::wstring& name : names)
-        text += " " + std::string(name.begin(), name.end());
+    for (const std::wstring& name : names) {
+        text += ' ';
+        for (wchar_t c : name)
+            text += c < 0x80 ? static_cast<char>(c) : '?';
+    }
     return text.empty() ? " (none)" : text;
 }
 
