@@ -363,7 +363,6 @@ void AfxWinTerm() {
     if (CWinApp* app = AfxGetApp()) {
         app->DestroyTemplates();
         app->m_pRecentFileList.reset();
-        app->m_printer = CPrinterSettings{};
     }
 #ifdef _DEBUG
     AfxDumpTrackedBlocks();

@@ -443,11 +443,12 @@ TEST_F(Printing, PrintToFileAsksForTheFileProposingOutputPrn) {
 }
 
 TEST_F(Printing, ThePrinterChosenInPrintSetupIsTheOneTheNextPrintUses) {
-    BoxWatcher watcher([](HWND box) {
+    const wchar_t* chosen = printer::kSecondName;
+    BoxWatcher watcher([&chosen](HWND box) {
         if (TextOf(box) == L"Print Setup") {
             HWND printers = GetDlgItem(box, cmb1);
-            LRESULT index = SendMessageW(printers, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(printer::kSecondName));
+            LRESULT index =
+                SendMessageW(printers, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(chosen));
             SendMessageW(printers, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
             SendMessageW(box, WM_COMMAND, MAKEWPARAM(cmb1, CBN_SELCHANGE), reinterpret_cast<LPARAM>(printers));
         }
@@ -457,6 +458,10 @@ TEST_F(Printing, ThePrinterChosenInPrintSetupIsTheOneTheNextPrintUses) {
     Command(ID_FILE_PRINT);
     EXPECT_EQ(PagesIn(printer::kSecondOutput), 1);
     EXPECT_EQ(PagesIn(printer::kDefaultOutput), -1);
+    // The application keeps its printer for the life of the process: the tests that follow in
+    // this one print to the default printer again.
+    chosen = printer::kDefaultName;
+    Command(ID_FILE_PRINT_SETUP);
 }
 
 // ---------------------------------------------------------------------------------------------
