@@ -7,26 +7,39 @@
 # minutes, and the package is the same on both architectures but for the Zel.exe inside, which
 # the other tests run. The reliability suite takes fewer generated command lines and soak
 # commands here (ZEL_RELIABILITY_COMMAND_LINES, ZEL_RELIABILITY_SOAK_COMMANDS below).
-# Usage: tools/i686-emulated-suite.sh BUILD_DIR... [-- extra ctest arguments]
+# Usage: tools/i686-emulated-suite.sh [--labels REGEX] BUILD_DIR... [-- extra ctest arguments]
 #   BUILD_DIR: an i686 tree built with BUILD_TESTING=ON, configured with a ZEL_TEST_TIME_FACTOR
 #   for emulation (tools/test.sh does both).
+#   --labels REGEX: the next tree runs only the test programs of those CTest labels (unit,
+#   failpoints, e2e, resources, reliability, harness), said in its heading.
 # Exit: 0 passed; 1 a test failed; 2 a BUILD_DIR lacks the programs; 77 not run here: no cached
 #   prefix, no emulator, or no binfmt_misc of a user namespace's own on this kernel.
 # Environment: ZEL_QEMU_I386, ZEL_EMULATED_PREFIX (tools/lib/emulated.sh).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-trees=() ctest_args=()
+# trees[i] runs the programs of labels[i] ("" for all); args keeps the command line for the
+# re-execution in the namespace.
+trees=() labels=() ctest_args=() args=("$@") next_labels=""
 while [ $# -gt 0 ]; do
-    if [ "$1" = -- ]; then
+    case $1 in
+    --)
         shift
         ctest_args=("$@")
         break
-    fi
+        ;;
+    --labels)
+        next_labels=${2:?--labels needs a regular expression}
+        shift 2
+        continue
+        ;;
+    esac
     trees+=("$(cd "$1" 2>/dev/null && pwd || echo "$1")")
+    labels+=("$next_labels")
+    next_labels=""
     shift
 done
-[ ${#trees[@]} -gt 0 ] || trees=("$root/build/i686-release")
+[ ${#trees[@]} -gt 0 ] || trees=("$root/build/i686-release") labels=("")
 
 . "$root/tools/lib/emulated.sh"
 if [ -z "${ZEL_EMULATED_NS:-}" ]; then
@@ -46,7 +59,7 @@ if [ -z "${ZEL_EMULATED_NS:-}" ]; then
         exit 77
     fi
 fi
-enter_emulation "$0" "${trees[@]}" -- "${ctest_args[@]}"
+enter_emulation "$0" "${args[@]}"
 
 . "$root/tools/lib/session.sh"
 begin_session i686-emulated-suite
@@ -62,11 +75,17 @@ start_wine_keeper
 echo "i686-emulated-suite: prefix copied, display and Wine started in $((SECONDS - start)) s" >&2
 
 status=0
-for tree in "${trees[@]}"; do
-    echo "=== ctest in $tree (i686, emulated)"
+for i in "${!trees[@]}"; do
+    tree=${trees[i]} only=()
+    if [ -n "${labels[i]}" ]; then
+        echo "=== ctest in $tree (i686, emulated): only the test programs labelled ${labels[i]}"
+        only=(-L "${labels[i]}")
+    else
+        echo "=== ctest in $tree (i686, emulated)"
+    fi
     tree_start=$SECONDS
     # In the background, so that a signal reaches the session's teardown at once.
-    ctest --test-dir "$tree" --output-on-failure -j2 --timeout 600 -LE package "${ctest_args[@]}" </dev/null &
+    ctest --test-dir "$tree" --output-on-failure -j2 --timeout 600 -LE package "${only[@]}" "${ctest_args[@]}" </dev/null &
     wait $! || status=1
     echo "i686-emulated-suite: $tree in $((SECONDS - tree_start)) s" >&2
     display_alive || { echo "i686-emulated-suite: Xvfb ended during the tests" >&2; exit 1; }

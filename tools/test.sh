@@ -19,6 +19,12 @@ start=$SECONDS
 . "$root/tools/lib/emulated.sh"
 select_arch
 
+# Under emulation both whole trees would take the test command past an hour: the Release tree, which
+# ships, runs whole, and the Debug tree its in-process and failure-point programs, which carry the
+# allocation and state checks that only Debug builds have (docs/i686-emulated.md).
+emulated_scope="the Release tree's whole suite (but the setup package's tests) and the Debug tree's unit and failure-point programs"
+emulated_debug_labels='unit|failpoints'
+
 # What the shipped 32-bit build gets on this run: the whole suite, natively where 32-bit code
 # runs, else under emulation (its prefix made first when missing); where neither can be had,
 # compilation and its resource checks.
@@ -27,7 +33,7 @@ if [ "$ZEL_ARCH" = i686 ]; then
     shipped="the full suite"
 elif emulation_available; then
     emulated=planned
-    shipped="compilation and the whole suite of both trees under qemu-user emulation (but the setup package's tests)"
+    shipped="compilation and, under qemu-user emulation, $emulated_scope"
 else
     shipped="compilation and the resource checks only: this machine runs no 32-bit code, and no emulation:"
     shipped+=" no emulator at $emulated_qemu, or no binfmt_misc of a user namespace's own on this kernel"
@@ -38,7 +44,7 @@ build_root=${ZEL_BUILD_ROOT:-$root/build}
 export ZEL_WINEPREFIX=${ZEL_WINEPREFIX:-$build_root/wineprefix-$ZEL_WINEARCH}
 
 # A tree that fails to build fails the run, but the others are still built and tested.
-status=0 tested=() emulated_trees=()
+status=0 tested=() emulated_args=()
 for arch in "$ZEL_OTHER_ARCH" "$ZEL_ARCH"; do
     for name in debug release; do
         dir=$build_root/$arch-$name
@@ -52,7 +58,10 @@ for arch in "$ZEL_OTHER_ARCH" "$ZEL_ARCH"; do
         extra+=(-DZEL_TEST_TIME_FACTOR=$time_factor)
         if configure_tree "$dir" "${name^}" "$arch" -DBUILD_TESTING=ON "${extra[@]}" && cmake --build "$dir"; then
             [ "$arch" != "$ZEL_ARCH" ] || tested+=("$dir")
-            [ "$arch" != i686 ] || [ -z "$emulated" ] || emulated_trees+=("$dir")
+            if [ "$arch" = i686 ] && [ -n "$emulated" ]; then
+                [ "$name" != debug ] || emulated_args+=(--labels "$emulated_debug_labels")
+                emulated_args+=("$dir")
+            fi
         else
             echo "test.sh: BUILD FAILED in $dir" >&2
             status=1
@@ -85,14 +94,14 @@ if [ -n "$emulated" ]; then
         echo "test.sh: no emulated 32-bit prefix at $emulated_prefix yet: making it (a few minutes)" >&2
         "$root/tools/i686-emulated-prefix.sh" </dev/null || emulated_status=$?
     fi
-    [ ${#emulated_trees[@]} -gt 0 ] || emulated_status=2
+    [ ${#emulated_args[@]} -gt 0 ] || emulated_status=2
     [ $emulated_status != 0 ] ||
-        "$root/tools/i686-emulated-suite.sh" "${emulated_trees[@]}" -- "$@" </dev/null || emulated_status=$?
+        "$root/tools/i686-emulated-suite.sh" "${emulated_args[@]}" -- "$@" </dev/null || emulated_status=$?
     case $emulated_status in
-    0) shipped="compilation and the whole suite of both trees under emulation (but the setup package's tests), which passed" ;;
+    0) shipped="compilation and, under emulation, $emulated_scope, which passed" ;;
     77) shipped="compilation and the resource checks only: the emulated suite could not run here" ;;
     *)
-        shipped="compilation and the whole suite of both trees under emulation, which FAILED"
+        shipped="compilation and, under emulation, $emulated_scope, which FAILED"
         status=1
         ;;
     esac
