@@ -1,5 +1,5 @@
 #include "gditable.h"
-#include "handles.h"
+#include "base/handles.h"
 
 #include <winternl.h>
 

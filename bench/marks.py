@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Summarises the start-up marks of Zel's marked build (framework/startupmarks.h).
+"""Summarises the start-up marks of Zel's marked build (framework/base/startupmarks.h).
 
 Input: the file the marked build appends to, one run after another; each run is a line
 "# <program>", lines "<ms since process creation> <step>", and "--". With a second argument,

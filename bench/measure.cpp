@@ -18,12 +18,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "each_window.h"
 #include "gditable.h"
-#include "handles.h"
+#include "base/handles.h"
 #include "process_counts.h"
 
 namespace {
@@ -498,36 +500,33 @@ void MeasureCommands(const Options& o) {
 }
 
 bool ParseOptions(int argc, wchar_t** argv, Options& o) {
+    const std::pair<const wchar_t*, std::wstring Options::*> paths[] = {
+        {L"--zel", &Options::zel},
+        {L"--bare", &Options::bare},
+        {L"--floor", &Options::floor},
+        {L"--bare-imports", &Options::bareImports},
+        {L"--bare-manifest", &Options::bareManifest},
+        {L"--zel-marks", &Options::zelMarks},
+        {L"--zel-before", &Options::zelBefore},
+        {L"--notepad", &Options::notepad},
+        {L"--empty", &Options::emptyFile},
+        {L"--big", &Options::bigFile},
+    };
+    const std::pair<const wchar_t*, int Options::*> counts[] = {
+        {L"--runs", &Options::runs},
+        {L"--idle-seconds", &Options::idleSeconds},
+        {L"--commands", &Options::commands},
+    };
     for (int i = 1; i + 1 < argc; i += 2) {
-        std::wstring name = argv[i], value = argv[i + 1];
-        if (name == L"--zel")
-            o.zel = value;
-        else if (name == L"--bare")
-            o.bare = value;
-        else if (name == L"--floor")
-            o.floor = value;
-        else if (name == L"--bare-imports")
-            o.bareImports = value;
-        else if (name == L"--bare-manifest")
-            o.bareManifest = value;
-        else if (name == L"--zel-marks")
-            o.zelMarks = value;
-        else if (name == L"--zel-before")
-            o.zelBefore = value;
+        const std::wstring name = argv[i], value = argv[i + 1];
+        auto path = std::find_if(std::begin(paths), std::end(paths), [&](const auto& p) { return name == p.first; });
+        auto count = std::find_if(std::begin(counts), std::end(counts), [&](const auto& c) { return name == c.first; });
+        if (path != std::end(paths))
+            o.*path->second = value;
+        else if (count != std::end(counts))
+            o.*count->second = _wtoi(value.c_str());
         else if (name == L"--parts" && value == L"startup")
             o.startupOnly = true;
-        else if (name == L"--notepad")
-            o.notepad = value;
-        else if (name == L"--empty")
-            o.emptyFile = value;
-        else if (name == L"--big")
-            o.bigFile = value;
-        else if (name == L"--runs")
-            o.runs = _wtoi(value.c_str());
-        else if (name == L"--idle-seconds")
-            o.idleSeconds = _wtoi(value.c_str());
-        else if (name == L"--commands")
-            o.commands = _wtoi(value.c_str());
         else
             return false;
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up only, quickly, under both of Wine's display drivers: Zel against its floor (and the
 # bare window), the programs taking turns, then the working set; and, from the marked build of
-# Zel (framework/startupmarks.h), where its start-up time goes step by step.
+# Zel (framework/base/startupmarks.h), where its start-up time goes step by step.
 # Usage: bench/startup.sh [RUNS]   (start-ups per program and driver, default 11)
 # Environment: ZEL_BENCH_OUT (directory for the figures, default build/bench-startup);
 #   ZEL_BENCH_BEFORE (a Zel.exe built from an earlier commit: measured in the same rounds).

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "files.h"
-#include "handles.h"
+#include "base/handles.h"
 #include "reliability.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #include "reliability.h"
 
 #include "files.h"
-#include "handles.h"
+#include "base/handles.h"
 #include "xinput.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // them no pixel is a blend of the picture with the ground, which the mask would leave as a fringe,
 // and a one-pixel line stays unbroken.
 #include "framework.h"
-#include "sysbitmap.h"
+#include "bars/sysbitmap.h"
 
 #include <gtest/gtest.h>
 

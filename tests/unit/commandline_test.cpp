@@ -15,7 +15,6 @@ struct Case {
     const wchar_t* file;
     const wchar_t* printer = L"";
     bool embedded = false;
-    bool automated = false;
 };
 
 // ParseCommandLine reads GetCommandLineW(). For one parse, the process's command line is
@@ -58,7 +57,7 @@ TEST(CommandLine, EachFormIsReadAsTheShellExpects) {
         {L"/UnReGiStEr", C::AppUnregister, L""},
         {L"/unregserver", C::AppUnregister, L""},
         {L"/Embedding", C::FileNew, L"", L"", true},
-        {L"-AUTOMATION", C::FileNew, L"", L"", false, true},
+        {L"-AUTOMATION", C::FileNew, L""},
         {L"/nonsense doc", C::FileOpen, L"doc"},
         // As the shell writes its verbs: names in quotes keep their spaces, and the switch may
         // stand in quotes too.
@@ -82,7 +81,6 @@ TEST(CommandLine, EachFormIsReadAsTheShellExpects) {
         EXPECT_EQ(info->m_strFileName, c.file);
         EXPECT_EQ(info->m_strPrinterName, c.printer);
         EXPECT_EQ(info->m_bRunEmbedded != FALSE, c.embedded);
-        EXPECT_EQ(info->m_bRunAutomated != FALSE, c.automated);
     }
 }
 

@@ -3,7 +3,7 @@
 // into the system's frames would end the program instead.
 #include "support.h"
 
-#include "dragloop.h"
+#include "windows/dragloop.h"
 #include "framework.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Names as the file dialogs hand them back: only a whole, full, possible file name is used.
 // Wine 8's dialogs keep the name in a MAX_PATH buffer of their own, and a name that fills it
 // comes back followed by whatever lay beside it.
-#include "filedialog.h"
+#include "windows/filedialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Path forms: which names get the extended-length form. The full path decides, not the length of
 // the name as given.
-#include "longpath.h"
+#include "io/longpath.h"
 
 #include <gtest/gtest.h>
 

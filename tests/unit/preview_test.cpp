@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "framework.h"
-#include "preview.h"
+#include "printing/preview.h"
 #include "res/fwres.h"
 
 #include <gtest/gtest.h>

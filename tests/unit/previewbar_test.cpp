@@ -1,7 +1,7 @@
 // The preview's button bar at any width: every button whole and in the bar, in one row while
 // that fits, shrunk before it wraps, and never one left out.
 #include "framework.h"
-#include "previewbar.h"
+#include "printing/previewbar.h"
 
 #include <gtest/gtest.h>
 

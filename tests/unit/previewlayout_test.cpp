@@ -3,7 +3,7 @@
 // lands on its sheet with its 0,0 at the printable area's corner, in from the paper's edge, on the
 // sheet as on the paper.
 #include "framework.h"
-#include "previewlayout.h"
+#include "printing/previewlayout.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "support.h"
 
 #include "framework.h"
-#include "preview.h"
+#include "printing/preview.h"
 #include "zel.h"
 #include "printer/test_printer.h"
 

@@ -3,7 +3,7 @@
 // names past MAX_PATH save like short ones; and no temporary file is ever left behind.
 #include "support.h"
 
-#include "filereplace.h"
+#include "io/filereplace.h"
 #include "files.h"
 #include "framework.h"
 #include "zel.h"
