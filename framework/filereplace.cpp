@@ -50,8 +50,9 @@ DWORD WhyNotReplaceable(const std::wstring& path) {
 } // namespace
 
 FileReplacement::FileReplacement(const std::wstring& target) {
-    std::wstring full = FullPath(target);
-    m_target = ExtendedLengthPath(full.empty() ? target : full);
+    std::wstring full = FullPathOrAsGiven(target);
+    m_target = ExtendedLengthPath(full);
+    m_folderShown = full.substr(0, full.find_last_of(L'\\') + 1);
 }
 
 FileReplacement::~FileReplacement() {
@@ -69,6 +70,11 @@ void FileReplacement::DeleteAside() {
 bool FileReplacement::Fail(DWORD error) {
     m_error = error ? error : ERROR_GEN_FAILURE;
     return false;
+}
+
+bool FileReplacement::KeepAside(const std::wstring& aside, DWORD error) {
+    m_kept = m_folderShown + aside.substr(aside.find_last_of(L'\\') + 1);
+    return Fail(error);
 }
 
 bool FileReplacement::Prepare() {
@@ -159,7 +165,7 @@ bool FileReplacement::Replace(Method method) {
         // Stopped half-way (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2): the old file is the backup
         // now. It goes back; if even that fails, it stays under the backup name.
         if (!MoveFileExW(backup.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH))
-            return Fail(error);
+            return KeepAside(backup, error);
     } else if (error == ERROR_UNABLE_TO_REMOVE_REPLACED) {
         // Nothing moved; the cause is whatever keeps the old file in place.
         if (DWORD cause = WhyNotReplaceable(m_target))
@@ -177,7 +183,8 @@ bool FileReplacement::ReplaceByMoving(const std::wstring& aside) {
     if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         DWORD error = GetLastError();
         // The old file goes back; if even that fails, it stays whole under the aside name.
-        MoveFileExW(aside.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH);
+        if (!MoveFileExW(aside.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return KeepAside(aside, error);
         return Fail(error);
     }
     m_aside = aside;

@@ -40,6 +40,10 @@ public:
     bool CommitByMoving();
     // The system's error code of the failure, 0 when nothing failed.
     DWORD Error() const { return m_error; }
+    // After a failed Commit whose old file could not be put back: where the old content is kept
+    // (a ~zel….tmp file beside the target, in the form the user knows the target by). The user
+    // must be told this; the file is left there. Empty when the old file is in its place.
+    const std::wstring& KeptAt() const { return m_kept; }
 
 private:
     bool Fail(DWORD error);
@@ -52,9 +56,14 @@ private:
     // Deletes the old file's copy; where refused, the destructor tries again.
     void DeleteAside();
 
-    std::wstring m_target; // full, in the extended-length form where it needs it
+    // The old file could not be put back from `aside`.
+    bool KeepAside(const std::wstring& aside, DWORD error);
+
+    std::wstring m_target;      // full, in the extended-length form where it needs it
+    std::wstring m_folderShown; // the target's folder as the user knows it, separator included
     std::wstring m_temporary;
     std::wstring m_aside; // the old file's name while it steps aside, until it is gone
+    std::wstring m_kept;
     bool m_targetExists = false;
     DWORD m_error = 0;
 };
