@@ -6,8 +6,10 @@
 //   ... write and close replacement.TemporaryPath() ...
 //   if (!replacement.Commit()) ...             // the old file is as it was
 //
-// Until Commit succeeds, the destructor removes the temporary file; it also removes the old
-// file's copy set aside during the replacement where deleting it at once was refused.
+// A failed Commit removes the temporary file at once, and until Commit succeeds the destructor
+// removes it (again, where the first delete was refused); it also removes the old file's copy
+// set aside during the replacement where deleting it at once was refused. The old file's copy
+// stays only where it could not be put back (KeptAt).
 #pragma once
 
 #include <windows.h>
@@ -53,8 +55,9 @@ private:
     bool Commit(Method method);
     bool Replace(Method method);
     bool ReplaceByMoving(const std::wstring& aside);
-    // Deletes the old file's copy; where refused, the destructor tries again.
-    void DeleteAside();
+    // Deletes the file and forgets its name; where refused, keeps it for the destructor to try
+    // again (the old file's copy, the temporary file of a failed commit).
+    static void DeleteNow(std::wstring& path);
 
     // The old file could not be put back from `aside`.
     bool KeepAside(const std::wstring& aside, DWORD error);
