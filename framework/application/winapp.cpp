@@ -325,6 +325,24 @@ void AfxEnableControlContainer(void*) {}
 // ---------------------------------------------------------------------------------------------
 // Entry point
 
+bool AfxStartInstance(CWinApp* app, HINSTANCE instance, int cmdShow, int& exitCode) {
+    exitCode = -1;
+    app->SetStartupState(instance, cmdShow);
+    bool applicationReady = false, instanceReady = false;
+    try {
+        applicationReady = app->InitApplication();
+        instanceReady = applicationReady && app->InitInstance();
+    } catch (...) {
+        AfxReportCurrentException(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr);
+    }
+    if (!instanceReady && applicationReady) {
+        if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
+            app->m_pMainWnd->DestroyWindow();
+        exitCode = app->ExitOnce();
+    }
+    return instanceReady;
+}
+
 int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int cmdShow) {
     AfxStartupMark("entry");
     CWinApp* app = AfxGetApp();
@@ -333,21 +351,9 @@ int AfxWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int cmdShow) {
     int result = -1;
     // Nothing may leave the run: the exit step too writes settings and can fail half-way.
     try {
-        app->SetStartupState(instance, cmdShow);
-        bool applicationReady = false, instanceReady = false;
-        try {
-            applicationReady = app->InitApplication();
-            instanceReady = applicationReady && app->InitInstance();
-        } catch (...) {
-            AfxReportCurrentException(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr);
-        }
-        if (instanceReady) {
+        if (AfxStartInstance(app, instance, cmdShow, result)) {
             AfxStartupMark("message loop");
             result = app->Run();
-        } else if (applicationReady) {
-            if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd)
-                app->m_pMainWnd->DestroyWindow();
-            result = app->ExitOnce();
         }
     } catch (...) {
         AfxReportCurrentException(app->m_pMainWnd ? app->m_pMainWnd->m_hWnd : nullptr);

@@ -92,6 +92,11 @@ void AfxEnableControlContainer(void* containerManager = nullptr);
 
 // The framework's entry point, called by wWinMain.
 int AfxWinMain(HINSTANCE instance, HINSTANCE previous, LPWSTR cmdLine, int cmdShow);
+// The start of a run as the entry point makes it, up to the message loop: the start-up state,
+// InitApplication and InitInstance, an exception from them told to the user. True when the
+// instance is ready for its loop. A start that failed has destroyed its main window and run the
+// exit step, whose code is in `exitCode` (-1 when it stopped before the instance began).
+bool AfxStartInstance(CWinApp* app, HINSTANCE instance, int cmdShow, int& exitCode);
 // Frees what the application object still owns (templates, recent-file list) once its run is
 // over, and in diagnostic builds reports every tracked block still allocated.
 void AfxWinTerm();

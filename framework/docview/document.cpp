@@ -91,7 +91,9 @@ BOOL CDocument::OnNewDocument() {
 
 void CDocument::DeleteContents() {}
 
-void CDocument::ReportSaveLoadException(const wchar_t* path, const CFileException* error, BOOL, UINT defaultPromptId) {
+namespace {
+// The words for a failed save or open: the cause's text with the file's name, or the default.
+std::wstring SaveLoadPrompt(const wchar_t* path, const CFileException* error, UINT defaultPromptId) {
     std::wstring prompt;
     if (error && error->m_cause != CFileException::none && error->m_cause != CFileException::generic)
         prompt = error->GetErrorMessage();
@@ -99,7 +101,12 @@ void CDocument::ReportSaveLoadException(const wchar_t* path, const CFileExceptio
         prompt = AfxFormatString1(AFX_IDP_FILE_GENERIC, path);
     if (prompt.empty())
         prompt = AfxLoadString(defaultPromptId);
-    AfxMessageBox(prompt.c_str(), MB_ICONEXCLAMATION, defaultPromptId);
+    return prompt;
+}
+} // namespace
+
+void CDocument::ReportSaveLoadException(const wchar_t* path, const CFileException* error, BOOL, UINT defaultPromptId) {
+    AfxMessageBox(SaveLoadPrompt(path, error, defaultPromptId).c_str(), MB_ICONEXCLAMATION, defaultPromptId);
 }
 
 BOOL CDocument::OnOpenDocument(const wchar_t* path) {
@@ -177,7 +184,15 @@ BOOL CDocument::OnSaveDocument(const wchar_t* path) {
         if (LONG osError = static_cast<LONG>(replacement.Error()))
             error = CFileException(CFileException::OsErrorToCause(osError), osError, path);
         error.m_strFileName = path; // the user knows the file by its own name
-        ReportSaveLoadException(path, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        if (replacement.KeptAt().empty()) {
+            ReportSaveLoadException(path, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        } else {
+            // The old file could not be put back: its content is safe only if the user learns
+            // where it is, on the message's last line.
+            std::wstring prompt =
+                SaveLoadPrompt(path, &error, AFX_IDP_FAILED_TO_SAVE_DOC) + L"\n" + replacement.KeptAt();
+            AfxMessageBox(prompt.c_str(), MB_ICONEXCLAMATION, AFX_IDP_FAILED_TO_SAVE_DOC);
+        }
         return FALSE;
     }
     SetModifiedFlag(FALSE);

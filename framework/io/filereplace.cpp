@@ -50,8 +50,9 @@ DWORD WhyNotReplaceable(const std::wstring& path) {
 } // namespace
 
 FileReplacement::FileReplacement(const std::wstring& target) {
-    std::wstring full = FullPath(target);
-    m_target = ExtendedLengthPath(full.empty() ? target : full);
+    std::wstring full = FullPathOrAsGiven(target);
+    m_target = ExtendedLengthPath(full);
+    m_folderShown = full.substr(0, full.find_last_of(L'\\') + 1);
 }
 
 FileReplacement::~FileReplacement() {
@@ -61,14 +62,19 @@ FileReplacement::~FileReplacement() {
         DeleteFileW(m_aside.c_str());
 }
 
-void FileReplacement::DeleteAside() {
-    if (DeleteFileW(m_aside.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
-        m_aside.clear();
+void FileReplacement::DeleteNow(std::wstring& path) {
+    if (DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND)
+        path.clear();
 }
 
 bool FileReplacement::Fail(DWORD error) {
     m_error = error ? error : ERROR_GEN_FAILURE;
     return false;
+}
+
+bool FileReplacement::KeepAside(const std::wstring& aside, DWORD error) {
+    m_kept = m_folderShown + aside.substr(aside.find_last_of(L'\\') + 1);
+    return Fail(error);
 }
 
 bool FileReplacement::Prepare() {
@@ -124,11 +130,16 @@ bool FileReplacement::CommitByMoving() { return Commit(Method::moves); }
 bool FileReplacement::Commit(Method method) {
     if (m_temporary.empty())
         return Fail(ERROR_INVALID_FUNCTION);
-    if (m_targetExists) {
-        if (!Replace(method))
-            return false;
-    } else if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        return Fail(GetLastError());
+    bool placed = true;
+    if (m_targetExists)
+        placed = Replace(method);
+    else if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH))
+        placed = Fail(GetLastError());
+    if (!placed) {
+        // The new content goes at once, and where that is refused the destructor tries again,
+        // once the user has been told: nothing is left beside the target.
+        DeleteNow(m_temporary);
+        return false;
     }
     m_temporary.clear();
     return true;
@@ -149,18 +160,23 @@ bool FileReplacement::Replace(Method method) {
     // that fails half-way leaves the old content under that name, from where it is put back.
     if (ReplaceFileW(m_target.c_str(), m_temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
         m_aside = backup;
-        DeleteAside();
+        DeleteNow(m_aside);
         return true;
     }
     DWORD error = GetLastError();
     if (RefusesReplaceFile(error) && Exists(m_target) && !Exists(backup))
         return ReplaceByMoving(backup);
-    if (!Exists(m_target) && Exists(backup)) {
-        // Stopped half-way (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2): the old file is the backup
-        // now. It goes back; if even that fails, it stays under the backup name.
-        if (!MoveFileExW(backup.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH))
-            return Fail(error);
-    } else if (error == ERROR_UNABLE_TO_REMOVE_REPLACED) {
+    // Stopped half-way (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), the old file is the backup now: it
+    // goes back. Where nothing had moved, there is no backup and the target is in its place, so
+    // the move fails and changes nothing. The backup is deleted only once the target is seen in
+    // its place: an existence check that fails must not cost the old content.
+    if (!MoveFileExW(backup.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH) && !Exists(m_target)) {
+        // The old file could not go back: it stays under the backup name, which the user is told.
+        if (Exists(backup))
+            return KeepAside(backup, error);
+        return Fail(error);
+    }
+    if (error == ERROR_UNABLE_TO_REMOVE_REPLACED) {
         // Nothing moved; the cause is whatever keeps the old file in place.
         if (DWORD cause = WhyNotReplaceable(m_target))
             error = cause;
@@ -177,10 +193,11 @@ bool FileReplacement::ReplaceByMoving(const std::wstring& aside) {
     if (!MoveFileExW(m_temporary.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH)) {
         DWORD error = GetLastError();
         // The old file goes back; if even that fails, it stays whole under the aside name.
-        MoveFileExW(aside.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH);
+        if (!MoveFileExW(aside.c_str(), m_target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return KeepAside(aside, error);
         return Fail(error);
     }
     m_aside = aside;
-    DeleteAside();
+    DeleteNow(m_aside);
     return true;
 }

@@ -6,8 +6,10 @@
 //   ... write and close replacement.TemporaryPath() ...
 //   if (!replacement.Commit()) ...             // the old file is as it was
 //
-// Until Commit succeeds, the destructor removes the temporary file; it also removes the old
-// file's copy set aside during the replacement where deleting it at once was refused.
+// A failed Commit removes the temporary file at once, and until Commit succeeds the destructor
+// removes it (again, where the first delete was refused); it also removes the old file's copy
+// set aside during the replacement where deleting it at once was refused. The old file's copy
+// stays only where it could not be put back (KeptAt).
 #pragma once
 
 #include <windows.h>
@@ -40,6 +42,10 @@ public:
     bool CommitByMoving();
     // The system's error code of the failure, 0 when nothing failed.
     DWORD Error() const { return m_error; }
+    // After a failed Commit whose old file could not be put back: where the old content is kept
+    // (a ~zel….tmp file beside the target, in the form the user knows the target by). The user
+    // must be told this; the file is left there. Empty when the old file is in its place.
+    const std::wstring& KeptAt() const { return m_kept; }
 
 private:
     bool Fail(DWORD error);
@@ -49,12 +55,18 @@ private:
     bool Commit(Method method);
     bool Replace(Method method);
     bool ReplaceByMoving(const std::wstring& aside);
-    // Deletes the old file's copy; where refused, the destructor tries again.
-    void DeleteAside();
+    // Deletes the file and forgets its name; where refused, keeps it for the destructor to try
+    // again (the old file's copy, the temporary file of a failed commit).
+    static void DeleteNow(std::wstring& path);
 
-    std::wstring m_target; // full, in the extended-length form where it needs it
+    // The old file could not be put back from `aside`.
+    bool KeepAside(const std::wstring& aside, DWORD error);
+
+    std::wstring m_target;      // full, in the extended-length form where it needs it
+    std::wstring m_folderShown; // the target's folder as the user knows it, separator included
     std::wstring m_temporary;
     std::wstring m_aside; // the old file's name while it steps aside, until it is gone
+    std::wstring m_kept;
     bool m_targetExists = false;
     DWORD m_error = 0;
 };

@@ -1,12 +1,18 @@
 // Every failure point of Zel's main paths: each path is run once to count its fallible calls,
 // then once more for each call, that call failing. After every run the program has closed and
 // the test checks that nothing crashed or hung, that the user was told (or that carrying on
-// silently is right: the table in docs/reliability.md), that the file that was there is byte for
-// byte as before and no temporary file is left, that the registry holds the old recent files or
-// the new ones, and that no window, GDI or USER object, kernel handle or tracked block is left.
+// silently is right: the table in docs/reliability.md), that the files are as the run's outcome
+// requires and no temporary file is left, that the registry holds the old recent files or the new
+// ones, and that no window, GDI or USER object, kernel handle or tracked block is left.
+//
+// Save, Save As and Open run with a document that writes and reads a payload (payloaddoc.h), and
+// each of their runs must end in one of two outcomes: silent, and the target holds exactly the
+// new bytes (the document the file's); or told, and the target is byte for byte as before with
+// nothing beside it (the document as it was).
 #include "support.h"
 
 #include "failpoints.h"
+#include "payloaddoc.h"
 #include "zel_imports.h"
 
 #include "framework.h"
@@ -22,14 +28,21 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 using namespace zeltest;
 using failpoints::FailPoints;
 
 namespace {
 
-const std::string kOldBytes = "contenu d'avant\r\n";
+// The existing file's bytes and those a save writes: several pieces of the payload document
+// each, so that the content takes several WriteFile and ReadFile calls.
+const std::string kOldBytes = "contenu d'avant, en trois morceaux\r\n";
+const std::string kNewBytes = "contenu nouveau, celui de la version enregistree\r\n";
+// What the document holds when Open starts.
+const std::string kDocumentBefore = "document d'avant l'ouverture\r\n";
 constexpr int kRecentFiles = 4;
 
 // What a run left behind it, counted once the program has closed.
@@ -63,6 +76,30 @@ std::string Describe(const Leftovers& c) {
 }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// A file's bytes, or nothing when it is not there.
+std::optional<std::string> Bytes(const std::wstring& path) {
+    bool there = false;
+    std::wstring bytes = ReadFileBytes(path, &there);
+    if (!there)
+        return std::nullopt;
+    std::string narrow;
+    for (wchar_t byte : bytes)
+        narrow += static_cast<char>(byte);
+    return narrow;
+}
+
+// The names in one set and not in the other, for a finding.
+std::string Difference(const std::set<std::wstring>& found, const std::set<std::wstring>& expected) {
+    std::string text;
+    for (const std::wstring& name : found)
+        if (!expected.contains(name))
+            text.append(" left ").append(Narrow(name));
+    for (const std::wstring& name : expected)
+        if (!found.contains(name))
+            text.append(" gone ").append(Narrow(name));
+    return text;
+}
 
 std::vector<std::wstring> RecentFilesInRegistry() {
     std::vector<std::wstring> names;
@@ -147,13 +184,25 @@ private:
 // Whether a run got what the path is for, as the user would see it.
 enum class Result { done, notDone };
 
+// How a run of a path that saves or opens the document ended, by what the user was told.
+struct Outcome {
+    std::string name;  // for the tally
+    std::string wrong; // what is wrong with it; empty for a right outcome
+};
+using Messages = std::vector<std::wstring>;
+// Judges a run with the program still running; adds to or takes from the files the folder must
+// hold after it (the old ones).
+using Judge = std::function<Outcome(const Messages& messages, std::set<std::wstring>& files)>;
+
 // One of the program's paths: made ready without counting, then run with its calls counted.
 struct Path {
     const char* name;
-    std::function<void()> prepare; // the program started, a file opened...
-    std::function<Result()> run;   // the path itself; says whether it got there
-    bool startsTheProgram = false; // the run is the start-up itself
-    bool mayFailSilently = false;  // the path's result is not the user's (closing)
+    std::function<void()> prepare;        // the program started, a file opened...
+    std::function<Result()> run;          // the path itself; says whether it got there
+    bool startsTheProgram = false;        // the run is the start-up itself
+    bool mayFailSilently = false;         // the path's result is not the user's (closing)
+    Judge outcome = nullptr;              // for Save, Save As and Open; without it every file stays as it was
+    Result withoutFailure = Result::done; // what the run gives when no call fails
 };
 
 // What one run with a failure point showed; the tally of a path.
@@ -162,7 +211,8 @@ struct Tally {
     int tried = 0;
     int lost = 0;
     int wrong = 0;
-    std::map<std::string, int> silent; // function -> runs that carried on without a word
+    std::map<std::string, int> silent;   // function -> runs that carried on without a word
+    std::map<std::string, int> outcomes; // outcome -> runs
     std::vector<std::string> findings;
 };
 
@@ -196,6 +246,9 @@ protected:
     }
 
     CFrameWnd* Frame() const { return dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
+    CPayloadDoc* Payload() const {
+        return Frame() ? dynamic_cast<CPayloadDoc*>(Frame()->GetActiveDocument()) : nullptr;
+    }
     std::wstring Title() const { return Frame() ? Frame()->GetWindowText() : L""; }
     void Command(UINT id) {
         if (CFrameWnd* frame = Frame())
@@ -212,21 +265,80 @@ protected:
     // Start-up as the entry point runs it: a start that fails closes what it made and runs the
     // exit step.
     Result Start() {
-        bool ready = false;
-        theApp.SetStartupState(GetModuleHandleW(nullptr), SW_SHOWNORMAL);
-        try {
-            ready = theApp.InitApplication() && theApp.InitInstance();
-        } catch (...) {
-            AfxReportCurrentException(nullptr);
-        }
-        if (!ready) {
-            if (AfxGetMainWnd() && AfxGetMainWnd()->m_hWnd)
-                AfxGetMainWnd()->DestroyWindow();
-            theApp.ExitInstance();
+        int exitCode = 0;
+        if (!AfxStartInstance(&theApp, GetModuleHandleW(nullptr), SW_SHOWNORMAL, exitCode))
             return Result::notDone;
-        }
         PumpMessages();
         return Frame() && IsWindowVisible(Frame()->m_hWnd) ? Result::done : Result::notDone;
+    }
+
+    // A save, by what the user was told. Silent: the target holds exactly the new bytes. Told:
+    // it is byte for byte as before (absent if it was) - or, where the old file could not be put
+    // back, it is gone and its bytes are in the one file beside it, which the message's last line
+    // names.
+    Outcome JudgeSave(const std::wstring& target, const std::optional<std::string>& before, const Messages& messages,
+                      std::set<std::wstring>& files) {
+        const std::wstring name = target.substr(target.find_last_of(L'\\') + 1);
+        const std::optional<std::string> now = Bytes(target);
+        if (messages.empty()) {
+            files.insert(name);
+            if (now == kNewBytes)
+                return {"saved, nothing said", ""};
+            return {"nothing said", now == before ? "nothing said, and the target is as before"
+                                                  : "nothing said, and the target does not hold the new bytes"};
+        }
+        if (now == before)
+            return {"told, target as before", ""};
+        if (now || !before)
+            return {"told", "a message, and the target changed"};
+        std::set<std::wstring> beside = FilesIn(folder.Path());
+        for (const std::wstring& old : files)
+            beside.erase(old);
+        if (beside.size() != 1 || Bytes(folder.Path(beside.begin()->c_str())) != before)
+            return {"told", "a message, and the target went without its old bytes kept beside it"};
+        const std::wstring kept = *beside.begin();
+        if (!messages.back().ends_with(L"\n" + folder.Path(kept.c_str())))
+            return {"told", "the old bytes are kept in " + Narrow(kept) + ", and the message does not say where"};
+        files.erase(name);
+        files.insert(kept);
+        return {"told, old bytes kept beside and named", ""};
+    }
+
+    // An open, by what the user was told. Silent: the document holds the file's bytes, under its
+    // name. Told: the document is as it was.
+    Outcome JudgeOpen(const Messages& messages) {
+        if (Bytes(existing) != kOldBytes)
+            return {"file changed", "the file opened changed"};
+        const CPayloadDoc* doc = Payload();
+        const bool unmodified = doc && !doc->IsModified();
+        if (messages.empty()) {
+            if (unmodified && doc->m_content == kOldBytes && Title() == L"existant.zel - Zel")
+                return {"opened, nothing said", ""};
+            return {"nothing said", "nothing said, and the document does not hold the file under its name"};
+        }
+        if (unmodified && doc->m_content == kDocumentBefore && Title() == L"Untitled - Zel")
+            return {"told, document as before", ""};
+        return {"told", "a message, and the document is not as it was"};
+    }
+
+    // Save over the existing file, from a document that opened it and now holds new bytes.
+    Path SaveOverTheExistingFile(const char* name) {
+        return {.name = name,
+                .prepare =
+                    [this] {
+                        UsePayloadDocument("");
+                        OpenExisting();
+                        Payload()->m_content = kNewBytes;
+                    },
+                .run =
+                    [this] {
+                        Command(ID_FILE_SAVE);
+                        return Bytes(existing) == kNewBytes ? Result::done : Result::notDone;
+                    },
+                .outcome =
+                    [this](const Messages& messages, std::set<std::wstring>& files) {
+                        return JudgeSave(existing, kOldBytes, messages, files);
+                    }};
     }
 
     // Runs the path with the call numbered `failing` failing (none for 0); returns its calls.
@@ -260,7 +372,20 @@ protected:
         auto note = [&why](const std::string& what) { why += (why.empty() ? "" : "; ") + what; };
 
         const bool completed = result == Result::done;
-        if (!completed && messages.empty() && !path.mayFailSilently) {
+        std::set<std::wstring> expectedFiles = {L"existant.zel"};
+        for (const std::wstring& name : oldRecentFiles)
+            expectedFiles.insert(name.substr(name.find_last_of(L'\\') + 1));
+        if (path.outcome) {
+            Outcome outcome = path.outcome(messages, expectedFiles);
+            if (failing > 0)
+                ++tally.outcomes[outcome.name];
+            if (!outcome.wrong.empty()) {
+                lost = true;
+                note(outcome.wrong);
+                if (failing == 0) // the runs with nothing failing are checked too
+                    ADD_FAILURE() << run << ": " << outcome.wrong;
+            }
+        } else if (!completed && messages.empty() && !path.mayFailSilently) {
             wrong = true;
             note("did not get there and said nothing");
         }
@@ -274,21 +399,14 @@ protected:
         if (done)
             *done = completed;
 
-        bool existingThere = false;
-        std::wstring bytes = ReadFileBytes(existing, &existingThere);
-        const bool savedOver = existingThere && bytes.empty();
-        if (!existingThere || (!savedOver && bytes != std::wstring(kOldBytes.begin(), kOldBytes.end()))) {
+        if (!path.outcome && Bytes(existing) != kOldBytes) {
             lost = true;
             note("the existing file changed or went");
         }
-        std::set<std::wstring> expectedFiles = {L"existant.zel"};
-        for (const std::wstring& name : oldRecentFiles)
-            expectedFiles.insert(name.substr(name.find_last_of(L'\\') + 1));
         std::set<std::wstring> files = FilesIn(folder.Path());
-        files.erase(L"nouveau.zel");
         if (files != expectedFiles) {
             lost = true;
-            note("files left in the folder beside the document");
+            note("the folder beside the target is not as it should be:" + Difference(files, expectedFiles));
         }
         std::vector<std::wstring> recent = RecentFilesInRegistry();
         if (recent != oldRecentFiles && recent != newRecentFiles) {
@@ -353,7 +471,7 @@ protected:
         newRecentFiles = RecentFilesInRegistry();
         baseline = CountLeftovers();
         std::vector<failpoints::Call> calls = RunOnce(path, 0, tally, &done, refused, refusedError);
-        EXPECT_TRUE(done) << path.name << " gets there when nothing fails";
+        EXPECT_EQ(done, path.withoutFailure == Result::done) << path.name << " when nothing fails";
         tally.calls = static_cast<int>(calls.size());
         std::map<std::string, int> perFunction;
         for (const failpoints::Call& call : calls)
@@ -367,9 +485,14 @@ protected:
         std::string silent;
         for (const auto& [function, count] : tally.silent)
             silent += " " + function + "×" + std::to_string(count);
+        std::string outcomes;
+        for (const auto& [outcome, count] : tally.outcomes)
+            outcomes += " " + outcome + "×" + std::to_string(count);
         std::printf("failpoints: %s: calls %d, tried %d, lost %d, wrong %d\n  calls:%s\n  carried on silently:%s\n",
                     path.name, tally.calls, tally.tried, tally.lost, tally.wrong, functions.c_str(),
                     silent.empty() ? " none" : silent.c_str());
+        if (!outcomes.empty())
+            std::printf("  outcomes:%s\n", outcomes.c_str());
         std::fflush(stdout);
         for (const std::string& finding : tally.findings)
             ADD_FAILURE() << finding;
@@ -407,45 +530,44 @@ TEST_F(FailurePoints, New) {
 }
 
 TEST_F(FailurePoints, OpenAnExistingFile) {
-    TryEveryFailurePoint({"Open", [] {},
-                          [this] {
-                              failpoints::ChooseInFileDialogs(existing);
-                              Command(ID_FILE_OPEN);
-                              return Title() == L"existant.zel - Zel" ? Result::done : Result::notDone;
-                          }});
+    TryEveryFailurePoint(
+        {.name = "Open",
+         .prepare = [] { UsePayloadDocument(kDocumentBefore); },
+         .run =
+             [this] {
+                 failpoints::ChooseInFileDialogs(existing);
+                 Command(ID_FILE_OPEN);
+                 return Title() == L"existant.zel - Zel" ? Result::done : Result::notDone;
+             },
+         .outcome = [this](const Messages& messages, std::set<std::wstring>&) { return JudgeOpen(messages); }});
 }
 
-TEST_F(FailurePoints, SaveOverAnExistingFile) {
-    TryEveryFailurePoint({"Save", [this] { OpenExisting(); },
-                          [this] {
-                              Command(ID_FILE_SAVE);
-                              return ReadFileBytes(existing).empty() ? Result::done : Result::notDone;
-                          }});
-}
+TEST_F(FailurePoints, SaveOverAnExistingFile) { TryEveryFailurePoint(SaveOverTheExistingFile("Save")); }
 
 // Where the file system has no ReplaceFileW, the save is done by renames, and every failure
 // point of those renames keeps the old file.
 TEST_F(FailurePoints, SaveOverAnExistingFileWhereReplaceFileIsNotSupported) {
     for (DWORD refusal : {ERROR_INVALID_FUNCTION, ERROR_NOT_SUPPORTED, ERROR_INVALID_PARAMETER}) {
         SCOPED_TRACE(refusal);
-        TryEveryFailurePoint({"Save without ReplaceFileW", [this] { OpenExisting(); },
-                              [this] {
-                                  Command(ID_FILE_SAVE);
-                                  return ReadFileBytes(existing).empty() ? Result::done : Result::notDone;
-                              }},
-                             "ReplaceFileW", refusal);
+        TryEveryFailurePoint(SaveOverTheExistingFile("Save without ReplaceFileW"), "ReplaceFileW", refusal);
     }
 }
 
 TEST_F(FailurePoints, SaveAsANewName) {
-    TryEveryFailurePoint({"Save As", [] {},
-                          [this] {
-                              failpoints::ChooseInFileDialogs(newName);
-                              Command(ID_FILE_SAVE_AS);
-                              bool there = false;
-                              ReadFileBytes(newName, &there);
-                              return there && Title() == L"nouveau.zel - Zel" ? Result::done : Result::notDone;
-                          }});
+    TryEveryFailurePoint({.name = "Save As",
+                          .prepare = [] { UsePayloadDocument(kNewBytes); },
+                          .run =
+                              [this] {
+                                  failpoints::ChooseInFileDialogs(newName);
+                                  Command(ID_FILE_SAVE_AS);
+                                  return Bytes(newName) == kNewBytes && Title() == L"nouveau.zel - Zel"
+                                             ? Result::done
+                                             : Result::notDone;
+                              },
+                          .outcome =
+                              [this](const Messages& messages, std::set<std::wstring>& files) {
+                                  return JudgeSave(newName, std::nullopt, messages, files);
+                              }});
 }
 
 TEST_F(FailurePoints, PrintToAFilePort) {
@@ -490,16 +612,19 @@ BOOL WINAPI ReplaceStoppingHalfWay(LPCWSTR replaced, LPCWSTR, LPCWSTR backup, DW
 }
 } // namespace
 
-// The old file is put back from the backup, and the user is told.
+// Every save stops half-way: the old file is put back from the backup and the user is told. The
+// calls around the replacement are the failure points, the put-back's move among them: where it
+// fails, the message says where the old content is kept.
 TEST_F(FailurePoints, SaveOverAnExistingFileWhereReplaceFileStopsHalfWay) {
     using Replace = failpoints::StandIn<"ReplaceFileW", decltype(&::ReplaceFileW)>;
-    Replace::failWith = &ReplaceStoppingHalfWay;
-    TryEveryFailurePoint({"Save, ReplaceFileW stopping half-way", [this] { OpenExisting(); },
-                          [this] {
-                              Command(ID_FILE_SAVE);
-                              return ReadFileBytes(existing).empty() ? Result::done : Result::notDone;
-                          }});
-    Replace::failWith = nullptr;
+    struct StoppingHalfWay {
+        decltype(Replace::real) real = std::exchange(Replace::real, &ReplaceStoppingHalfWay);
+        ~StoppingHalfWay() { Replace::real = real; }
+    } stopping;
+    Path save = SaveOverTheExistingFile("Save, ReplaceFileW stopping half-way");
+    save.withoutFailure = Result::notDone;
+    Tally tally = TryEveryFailurePoint(save);
+    EXPECT_GT(tally.outcomes["told, old bytes kept beside and named"], 0) << "a put-back failed in the sweep";
 }
 
 // The file dialogs' library is loaded on first use. A first load that fails is told, and the next
