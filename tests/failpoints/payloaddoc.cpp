@@ -27,7 +27,7 @@ void CPayloadDoc::Serialize(CArchive& ar) {
 void CPayloadDoc::DeleteContents() { m_content.clear(); }
 
 CPayloadDoc& UsePayloadDocument(const std::string& content) {
-    CDocTemplate* docTemplate = theApp.DocTemplates().front();
+    CDocTemplate* docTemplate = theApp.DocTemplates().front().get();
     CDocument* old = docTemplate->GetOnlyDocument();
     docTemplate->m_pDocClass = &CPayloadDoc::classCPayloadDoc;
     // The template takes the new document as its only one; the old one gives it its views.
