@@ -284,6 +284,9 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_CLOSE:
         OnCloseBox();
         return 0;
+    case kDpiChangedMessage:
+        AfxTakeSuggestedRect(m_hWnd, lParam);
+        return 0;
     case WM_COMMAND:
     case WM_NOTIFY:
         // Commands and notifications of the bar belong to the main frame.
@@ -329,7 +332,9 @@ private:
     bool OnInput(const MSG& msg, POINT start);
     void Drop();
     RECT RectAt(POINT point, UINT dockBarId) const;
-    void ShowOutline() { m_outline.Show(RectAt(m_at, m_site.DockBarAtPoint(m_bar, m_at))); }
+    void ShowOutline() {
+        m_outline.Show(RectAt(m_at, m_site.DockBarAtPoint(m_bar, m_at)), AfxDpiOfWindow(m_site.Frame().m_hWnd));
+    }
     CDockSite& m_site;
     CControlBar* m_bar;
     SIZE m_horizontal{}, m_vertical{}, m_floating{};

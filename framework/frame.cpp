@@ -1,4 +1,5 @@
 #include "frame.h"
+#include "dpi.h"
 #include "framelayout.h"
 #include "prompts.h"
 #include "statusbar.h"
@@ -548,6 +549,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_RECALCPARENT:
         RecalcLayout();
+        return 0;
+    case kDpiChangedMessage:
+        // The children then follow, each told by the system (kDpiChangedAfterParentMessage).
+        AfxTakeSuggestedRect(m_hWnd, lParam);
         return 0;
     case WM_SHOWWINDOW:
         if (wParam && m_layoutPending && !IsIconic(m_hWnd))

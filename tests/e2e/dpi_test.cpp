@@ -52,8 +52,11 @@ TEST_F(HighDpi, TheToolbarPicturesScaleAndEveryPreviewButtonIsWholeAndClickable)
     EXPECT_NEAR(LOWORD(size), Scaled(16) + Scaled(7), 1);
     EXPECT_NEAR(HIWORD(size), Scaled(15) + Scaled(7), 1);
     const std::string folder = docImagesFolder();
-    if (!folder.empty())
+    if (!folder.empty()) {
         captureScreen(story::windowRect(zel.mainWindow()), folder + "/" + Name("main"));
+        // The bar alone, with Cut, Copy and Paste greyed, to compare the pictures at each scale.
+        captureScreen(story::windowRect(zel.toolbar()), folder + "/" + Name("toolbar"));
+    }
 
     zel.postCommand(ID_FILE_PRINT_PREVIEW);
     // The page number comes last, once the preview is laid out.
