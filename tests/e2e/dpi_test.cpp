@@ -12,7 +12,6 @@
 
 #include <commctrl.h>
 
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -77,7 +76,6 @@ TEST_F(HighDpi, TheToolbarPicturesScaleAndEveryPreviewButtonIsWholeAndClickable)
     // Paste 134; pictures whose lines merged into grey blocks keep little more than their outline).
     for (auto [command, atNormal] : {std::pair{ID_EDIT_COPY, 186}, std::pair{ID_EDIT_PASTE, 134}}) {
         const int edges = GreyedEdges(zel, command);
-        std::printf("%d: %d\n", command, edges);
         EXPECT_GE(edges, atNormal * 9 / 10) << "button " << command;
     }
     const std::string folder = docImagesFolder();
