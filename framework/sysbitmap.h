@@ -36,9 +36,8 @@ struct GreyColours {
 };
 
 // The greyed picture of a disabled button, made from the picture at the size it is shown. A pixel
-// is dark unless it is ground or near the highlight colour: a pixel that scaling made from a
-// line and the white around it is then a part of the line or of the white, never of a grey block
-// (which a test for the exact highlight colour makes of every blended pixel).
+// is dark unless it is ground or near the highlight colour, so a pixel that scaling made of a line
+// and the white beside it belongs to the line, and the white between two lines stays light.
 PixelImage AfxGreyButtonPixels(const PixelImage& picture, const GreyColours& colours, int emboss);
 
 // AfxGreyButtonPixels on a bitmap, in the current button colours; null on failure.

@@ -151,9 +151,9 @@ BOOL CToolBar::AddMappedBitmap() {
     if (!bitmap)
         return FALSE;
     // The greyed pictures of disabled buttons are made here from the pictures as shown: the
-    // control's own greying keeps only the exact highlight colour light, so at a scale between
-    // whole factors, where lines blend with the white beside them, a page's lines would become
-    // one grey block. The etched copy moves by the whole factor, so 200 % is 100 % doubled.
+    // control's own greying drew the pages of Copy and Paste as grey blocks at 150 %, where at
+    // 100 % it drew their lines. The etched copy moves by the whole factor, so 200 % is 100 %
+    // doubled.
     const int emboss = static_cast<int>(std::max<LONG>(1, m_sizeImage.cy > 0 ? shown.cy / m_sizeImage.cy : 1));
     UniqueBitmap greyed(AfxGreyButtonBitmap(bitmap.get(), GetSysColor(COLOR_BTNFACE), emboss));
     if (!greyed)
