@@ -487,6 +487,18 @@ TEST_F(Bars, TheStatusBarsFontPanesAndHeightFollowItsDpi) {
     EXPECT_EQ(back.height, normal.height);
 }
 
+namespace {
+// Adds the rectangle of each shown side of a drag outline to the std::vector<RECT> at `found`.
+BOOL CALLBACK CollectOutlineSides(HWND hwnd, LPARAM found) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    RECT side{};
+    if (std::wstring(name) == L"ZelFw:DragOutline" && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &side))
+        reinterpret_cast<std::vector<RECT>*>(found)->push_back(side);
+    return TRUE;
+}
+} // namespace
+
 TEST_F(Bars, TheDragOutlinesSidesAreThickerAtAHigherDpi) {
     const RECT rect{100, 100, 300, 200};
     for (auto [dpi, thickness] : {std::pair{96u, 3}, std::pair{144u, 5}, std::pair{192u, 6}}) {
@@ -494,17 +506,7 @@ TEST_F(Bars, TheDragOutlinesSidesAreThickerAtAHigherDpi) {
         DragOutline outline;
         outline.Show(rect, dpi);
         std::vector<RECT> sides;
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND hwnd, LPARAM found) {
-                wchar_t name[64] = {};
-                GetClassNameW(hwnd, name, 64);
-                RECT side{};
-                if (std::wstring(name) == L"ZelFw:DragOutline" && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &side))
-                    reinterpret_cast<std::vector<RECT>*>(found)->push_back(side);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&sides));
+        EnumThreadWindows(GetCurrentThreadId(), CollectOutlineSides, reinterpret_cast<LPARAM>(&sides));
         ASSERT_EQ(sides.size(), 4u);
         for (const RECT& side : sides) {
             const LONG across = std::min(side.right - side.left, side.bottom - side.top);
