@@ -95,7 +95,9 @@ private:
     bool OnInput(const MSG& msg, POINT start);
     void Drop();
     RECT RectAt(POINT point, UINT dockBarId) const;
-    void ShowOutline() { m_outline.Show(RectAt(m_at, m_site.DockBarAtPoint(m_bar, m_at))); }
+    void ShowOutline() {
+        m_outline.Show(RectAt(m_at, m_site.DockBarAtPoint(m_bar, m_at)), AfxDpiOfWindow(m_site.Frame().m_hWnd));
+    }
     CDockSite& m_site;
     CControlBar* m_bar;
     SIZE m_horizontal{}, m_vertical{}, m_floating{};

@@ -8,9 +8,12 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
-constexpr int kPaneMargin = 8; // space around a status-bar pane's text, at 100 %
+// At 100 %; the bar scales them to its DPI.
+constexpr int kPaneMargin = 8; // space around a pane's text
+constexpr int kTextMargin = 6; // above and below the text, with the control's borders
 
 class CStatusCmdUI : public CCmdUI {
 public:
@@ -23,16 +26,6 @@ public:
         static_cast<CStatusBar*>(m_pOther)->SetPaneText(static_cast<int>(m_nIndex), text);
     }
 };
-
-HFONT StatusFont() {
-    static UniqueFont font = [] {
-        NONCLIENTMETRICSW metrics{};
-        metrics.cbSize = sizeof metrics;
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        return UniqueFont(CreateFontIndirectW(&metrics.lfStatusFont));
-    }();
-    return font ? font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
 
 SIZE TextExtent(HFONT font, const std::wstring& text) {
     WindowDC dc(nullptr);
@@ -62,9 +55,33 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) {
         windowStyle |= SBARS_SIZEGRIP;
     if (!CWnd::CreateEx(0, STATUSCLASSNAMEW, nullptr, windowStyle, RECT{0, 0, 0, 0}, parent, id))
         return FALSE;
-    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(StatusFont()), FALSE);
     JoinDockSite(parent);
+    UseDpi(AfxDpiOfWindow(m_hWnd));
     return TRUE;
+}
+
+HFONT CStatusBar::Font() const { return m_font ? m_font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+int CStatusBar::PaneWidth(const Pane& pane) const {
+    return TextExtent(Font(), pane.text).cx + AfxScaleToDpi(kPaneMargin, m_dpi);
+}
+
+void CStatusBar::UseDpi(UINT dpi) {
+    m_dpi = dpi;
+    const NONCLIENTMETRICSW metrics = AfxNonClientMetrics(dpi);
+    UniqueFont font(metrics.lfStatusFont.lfFaceName[0] ? CreateFontIndirectW(&metrics.lfStatusFont) : nullptr);
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font.get() : Font()), FALSE);
+    m_font = std::move(font); // the control no longer uses the old one
+    for (Pane& pane : m_panes)
+        if (pane.id != ID_SEPARATOR)
+            pane.width = PaneWidth(pane);
+    UpdateParts();
+}
+
+void CStatusBar::FollowDpi(UINT dpi) {
+    UseDpi(dpi);
+    if (CDockSite* site = GetDockSite())
+        site->RecalcLayout(); // the bar's height follows its font
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
@@ -75,9 +92,7 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
         if (pane.id != ID_SEPARATOR && !AfxLoadString(pane.id, pane.text))
             return FALSE;
         // The message pane starts at a quarter of the screen and stretches; the others fit their text.
-        pane.width = pane.id == ID_SEPARATOR
-                         ? GetSystemMetrics(SM_CXSCREEN) / 4
-                         : TextExtent(StatusFont(), pane.text).cx + AfxScaleToDpi(kPaneMargin, AfxDpiOfWindow(m_hWnd));
+        pane.width = pane.id == ID_SEPARATOR ? GetSystemMetrics(SM_CXSCREEN) / 4 : PaneWidth(pane);
         m_panes.push_back(pane);
     }
     UpdateParts();
@@ -91,9 +106,7 @@ void CStatusBar::UpdateParts() {
         return;
     RECT client{};
     GetClientRect(m_hWnd, &client);
-    int grip = (GetWindowLongW(m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP)
-                   ? AfxSystemMetric(SM_CXVSCROLL, AfxDpiOfWindow(m_hWnd))
-                   : 0;
+    int grip = (GetWindowLongW(m_hWnd, GWL_STYLE) & SBARS_SIZEGRIP) ? AfxSystemMetric(SM_CXVSCROLL, m_dpi) : 0;
     std::vector<int> edges(m_panes.size());
     int right = client.right - grip;
     // Fixed panes from the right; the message pane takes what is left.
@@ -149,8 +162,8 @@ void CStatusBar::EnablePaneText(int index, BOOL enable) {
 SIZE CStatusBar::CalcFixedLayout(BOOL, BOOL) {
     int borders[3] = {0, 0, 0};
     SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
-    int textHeight = TextExtent(StatusFont(), L"").cy;
-    return {32767, textHeight + 2 * borders[1] + 6};
+    int textHeight = TextExtent(Font(), L"").cy;
+    return {32767, textHeight + 2 * borders[1] + AfxScaleToDpi(kTextMargin, m_dpi)};
 }
 
 void CStatusBar::OnUpdateCmdUI(CCmdTarget* target, BOOL) {
@@ -166,10 +179,16 @@ void CStatusBar::OnUpdateCmdUI(CCmdTarget* target, BOOL) {
 }
 
 LRESULT CStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_SIZE) {
+    switch (message) {
+    case WM_SIZE: {
         LRESULT result = CControlBar::WindowProc(message, wParam, lParam);
         UpdateParts();
         return result;
     }
-    return CControlBar::WindowProc(message, wParam, lParam);
+    case kDpiChangedAfterParentMessage:
+        FollowDpi(AfxDpiOfWindow(m_hWnd));
+        return 0;
+    default:
+        return CControlBar::WindowProc(message, wParam, lParam);
+    }
 }

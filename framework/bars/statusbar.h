@@ -3,6 +3,7 @@
 #pragma once
 
 #include "bars/controlbar.h"
+#include "base/handles.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ public:
     void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
     // Shows or hides a pane's text, keeping its width.
     void EnablePaneText(int index, BOOL enable);
+    // The font, pane widths and margins for `dpi`, and the frame laid out again: when the system
+    // moves the bar's window to a screen of another DPI.
+    void FollowDpi(UINT dpi);
+    UINT Dpi() const { return m_dpi; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -34,6 +39,13 @@ private:
         bool enabled;
     };
     std::vector<Pane> m_panes;
+    UINT m_dpi = 0;
+    UniqueFont m_font; // the status font at m_dpi
+    HFONT Font() const;
+    // The font, pane widths and margins for `dpi` (at creation, the window's own).
+    void UseDpi(UINT dpi);
+    // A fixed pane's width: its text and the margins around it.
+    int PaneWidth(const Pane& pane) const;
     void UpdateParts();
     void ShowPane(int index);
 };

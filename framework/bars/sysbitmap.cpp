@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -142,25 +143,79 @@ PixelImage AfxScaleButtonPixels(const PixelImage& from, SIZE to, std::uint32_t g
     return result;
 }
 
-HBITMAP AfxScaleButtonBitmap(HBITMAP bitmap, SIZE to, COLORREF ground) {
+PixelImage AfxPixelsOfBitmap(HBITMAP bitmap) {
     BITMAP shape{};
-    if (!GetObjectW(bitmap, sizeof shape, &shape) || shape.bmWidth <= 0 || shape.bmHeight <= 0 || to.cx <= 0 ||
-        to.cy <= 0)
-        return nullptr;
-    PixelImage from{
+    if (!GetObjectW(bitmap, sizeof shape, &shape) || shape.bmWidth <= 0 || shape.bmHeight <= 0)
+        return {};
+    PixelImage image{
         {shape.bmWidth, shape.bmHeight},
         std::vector<std::uint32_t>(static_cast<std::size_t>(shape.bmWidth) * static_cast<std::size_t>(shape.bmHeight))};
     WindowDC screen(nullptr);
-    BITMAPINFO fromInfo = TopDown32(from.size);
-    if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(from.size.cy), from.pixels.data(),
-                                   &fromInfo, DIB_RGB_COLORS) != from.size.cy)
+    BITMAPINFO info = TopDown32(image.size);
+    if (!screen.get() || GetDIBits(screen.get(), bitmap, 0, static_cast<UINT>(image.size.cy), image.pixels.data(),
+                                   &info, DIB_RGB_COLORS) != image.size.cy)
+        return {};
+    return image;
+}
+
+HBITMAP AfxBitmapOfPixels(const PixelImage& image) {
+    if (image.size.cx <= 0 || image.size.cy <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.size.cx) * static_cast<std::size_t>(image.size.cy))
         return nullptr;
-    const PixelImage scaled = AfxScaleButtonPixels(from, to, ToPixel(ground));
-    BITMAPINFO toInfo = TopDown32(to);
+    WindowDC screen(nullptr);
+    BITMAPINFO info = TopDown32(image.size);
     void* bits = nullptr;
-    UniqueBitmap made(CreateDIBSection(screen.get(), &toInfo, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueBitmap made(CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!made || !bits)
         return nullptr;
-    std::memcpy(bits, scaled.pixels.data(), scaled.pixels.size() * sizeof(std::uint32_t));
+    std::memcpy(bits, image.pixels.data(), image.pixels.size() * sizeof(std::uint32_t));
     return made.release();
+}
+
+HBITMAP AfxScaleButtonBitmap(HBITMAP bitmap, SIZE to, COLORREF ground) {
+    const PixelImage from = AfxPixelsOfBitmap(bitmap);
+    if (from.pixels.empty() || to.cx <= 0 || to.cy <= 0)
+        return nullptr;
+    return AfxBitmapOfPixels(AfxScaleButtonPixels(from, to, ToPixel(ground)));
+}
+
+PixelImage AfxGreyButtonPixels(const PixelImage& picture, const GreyColours& colours, int emboss) {
+    // Near the highlight: no channel further from it than a quarter of the way to the opposite end,
+    // so that a blend of the highlight with a line is dark, and only the highlight's own pixels
+    // (and scaling's noise around them) are left out.
+    constexpr int kNear = 64;
+    const auto channel = [](std::uint32_t pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); };
+    const auto dark = [&](std::uint32_t pixel) {
+        pixel &= 0xFFFFFFu;
+        if (pixel == colours.ground)
+            return false;
+        for (int shift : {0, 8, 16})
+            if (std::abs(channel(pixel, shift) - channel(colours.highlight, shift)) >= kNear)
+                return true;
+        return false;
+    };
+    const int width = picture.size.cx, height = picture.size.cy;
+    const auto at = [&](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    };
+    PixelImage result{picture.size, std::vector<std::uint32_t>(picture.pixels.size(), colours.ground)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int fromX = x - emboss, fromY = y - emboss;
+            if (dark(picture.pixels[at(x, y)]))
+                result.pixels[at(x, y)] = colours.shadow;
+            else if (fromX >= 0 && fromY >= 0 && dark(picture.pixels[at(fromX, fromY)]))
+                result.pixels[at(x, y)] = colours.highlight;
+        }
+    }
+    return result;
+}
+
+HBITMAP AfxGreyButtonBitmap(HBITMAP bitmap, COLORREF ground, int emboss) {
+    const PixelImage picture = AfxPixelsOfBitmap(bitmap);
+    if (picture.pixels.empty())
+        return nullptr;
+    const GreyColours colours{ToPixel(ground), ToPixel(GetSysColor(COLOR_BTNHIGHLIGHT)),
+                              ToPixel(GetSysColor(COLOR_BTNSHADOW))};
+    return AfxBitmapOfPixels(AfxGreyButtonPixels(picture, colours, emboss));
 }

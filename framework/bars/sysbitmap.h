@@ -26,3 +26,23 @@ PixelImage AfxScaleButtonPixels(const PixelImage& from, SIZE to, std::uint32_t g
 
 // The bitmap's pixels scaled by AfxScaleButtonPixels into a new bitmap of `to`; null on failure.
 HBITMAP AfxScaleButtonBitmap(HBITMAP bitmap, SIZE to, COLORREF ground);
+
+// The colours of a greyed button picture: its dark parts in `shadow`, each with a copy in
+// `highlight` `emboss` pixels down and right beneath it, as if etched; the rest `ground`.
+struct GreyColours {
+    std::uint32_t ground = 0;
+    std::uint32_t highlight = 0;
+    std::uint32_t shadow = 0;
+};
+
+// The greyed picture of a disabled button, made from the picture at the size it is shown. A pixel
+// is dark unless it is ground or near the highlight colour, so a pixel that scaling made of a line
+// and the white beside it belongs to the line, and the white between two lines stays light.
+PixelImage AfxGreyButtonPixels(const PixelImage& picture, const GreyColours& colours, int emboss);
+
+// AfxGreyButtonPixels on a bitmap, in the current button colours; null on failure.
+HBITMAP AfxGreyButtonBitmap(HBITMAP bitmap, COLORREF ground, int emboss);
+
+// A bitmap's pixels (empty on failure), and a new bitmap of given pixels (null on failure).
+PixelImage AfxPixelsOfBitmap(HBITMAP bitmap);
+HBITMAP AfxBitmapOfPixels(const PixelImage& image);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -118,11 +119,21 @@ BOOL CToolBar::LoadBitmap(UINT resourceId) {
 }
 
 void CToolBar::ReleaseImageList() {
-    if (m_imageList) {
-        ImageList_Destroy(m_imageList);
-        m_imageList = nullptr;
-    }
+    m_imageList.reset();
+    m_disabledList.reset();
 }
+
+namespace {
+
+// The strip's pictures in an image list, each of `size`, with the ground left out by a mask.
+UniqueImageList MaskedList(HBITMAP strip, SIZE size, int images) {
+    UniqueImageList list(ImageList_Create(size.cx, size.cy, ILC_COLOR24 | ILC_MASK, images, 0));
+    if (list && ImageList_AddMasked(list.get(), strip, GetSysColor(COLOR_BTNFACE)) < 0)
+        list.reset();
+    return list;
+}
+
+} // namespace
 
 BOOL CToolBar::AddMappedBitmap() {
     UniqueBitmap strip(AfxLoadSysColorBitmap(AfxGetResourceHandle(), m_nBitmapId));
@@ -140,18 +151,22 @@ BOOL CToolBar::AddMappedBitmap() {
                 : AfxScaleButtonBitmap(strip.get(), {images * shown.cx, shown.cy}, GetSysColor(COLOR_BTNFACE)));
     if (!bitmap)
         return FALSE;
-    // With a mask the control can draw a disabled button as a greyed outline of its picture
-    // instead of a solid block; the background is what the mask leaves out.
-    HIMAGELIST list = ImageList_Create(shown.cx, shown.cy, ILC_COLOR24 | ILC_MASK, images, 0);
-    if (!list)
+    // The greyed pictures of disabled buttons are made here from the pictures as shown: the
+    // control's own greying drew the pages of Copy and Paste as grey blocks at 150 %, where at
+    // 100 % it drew their lines. The etched copy moves by the whole factor, so 200 % is 100 %
+    // doubled.
+    const int emboss = static_cast<int>(std::max<LONG>(1, m_sizeImage.cy > 0 ? shown.cy / m_sizeImage.cy : 1));
+    UniqueBitmap greyed(AfxGreyButtonBitmap(bitmap.get(), GetSysColor(COLOR_BTNFACE), emboss));
+    if (!greyed)
         return FALSE;
-    if (ImageList_AddMasked(list, bitmap.get(), GetSysColor(COLOR_BTNFACE)) < 0) {
-        ImageList_Destroy(list);
+    UniqueImageList list = MaskedList(bitmap.get(), shown, images);
+    UniqueImageList disabledList = MaskedList(greyed.get(), shown, images);
+    if (!list || !disabledList)
         return FALSE;
-    }
-    SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list));
-    ReleaseImageList();
-    m_imageList = list;
+    SendMessage(TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(list.get()));
+    SendMessage(TB_SETDISABLEDIMAGELIST, 0, reinterpret_cast<LPARAM>(disabledList.get()));
+    m_imageList = std::move(list);
+    m_disabledList = std::move(disabledList);
     InvalidateRect(m_hWnd, nullptr, TRUE);
     return TRUE;
 }

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "bars/controlbar.h"
+#include "base/handles.h"
 
 #include <commctrl.h>
+
+inline void CloseImageList(HIMAGELIST list) { ImageList_Destroy(list); }
+using UniqueImageList = UniqueHandle<HIMAGELIST, CloseImageList>;
 
 class CToolBar : public CControlBar {
 public:
@@ -37,7 +41,9 @@ private:
     // one: the bar follows the pointer itself so that every prompt goes when the pointer leaves.
     void FollowPointer(POINT point);
     void EndFlyBy();
-    HIMAGELIST m_imageList = nullptr; // owned; the control only borrows it
+    // The pictures and their greyed copies: the control only borrows them.
+    UniqueImageList m_imageList;
+    UniqueImageList m_disabledList;
     BOOL AddMappedBitmap();
     int GripSize() const;
     // A length given for 100 %, at the bar's DPI.

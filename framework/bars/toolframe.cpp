@@ -1,4 +1,5 @@
 #include "bars/toolframe.h"
+#include "base/dpi.h"
 #include "windows/dragloop.h"
 
 #include <cstdlib>
@@ -181,6 +182,9 @@ LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_CLOSE:
         OnCloseBox();
+        return 0;
+    case kDpiChangedMessage:
+        AfxTakeSuggestedRect(m_hWnd, lParam);
         return 0;
     case WM_COMMAND:
     case WM_NOTIFY:

@@ -8,6 +8,7 @@ namespace {
 using SetProcessDpiAwarenessContextFunction = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT);
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
 
 HMODULE User32() { return GetModuleHandleW(L"user32.dll"); }
 
@@ -36,4 +37,29 @@ UINT AfxDpiOfWindow(HWND window) {
 int AfxSystemMetric(int index, UINT dpi) {
     static const auto forDpi = AfxLookUpFunction<GetSystemMetricsForDpiFunction>(User32(), "GetSystemMetricsForDpi");
     return forDpi ? forDpi(index, dpi) : GetSystemMetrics(index);
+}
+
+NONCLIENTMETRICSW AfxNonClientMetrics(UINT dpi) {
+    static const auto forDpi =
+        AfxLookUpFunction<SystemParametersInfoForDpiFunction>(User32(), "SystemParametersInfoForDpi");
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi))
+        return metrics;
+    // Else the screen's metrics, their fonts scaled from the screen's DPI.
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        return metrics; // no font named: the caller's stock font stands in
+    const UINT screen = ScreenDpi();
+    for (LOGFONTW* font : {&metrics.lfCaptionFont, &metrics.lfSmCaptionFont, &metrics.lfMenuFont, &metrics.lfStatusFont,
+                           &metrics.lfMessageFont})
+        font->lfHeight = MulDiv(font->lfHeight, static_cast<int>(dpi), static_cast<int>(screen));
+    return metrics;
+}
+
+void AfxTakeSuggestedRect(HWND window, LPARAM suggested) {
+    const auto* rect = reinterpret_cast<const RECT*>(suggested);
+    if (!rect)
+        return;
+    SetWindowPos(window, nullptr, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -21,5 +21,11 @@ void AfxDeclareDpiAwareness();
 UINT AfxDpiOfWindow(HWND window);
 // A system metric at that DPI.
 int AfxSystemMetric(int index, UINT dpi);
+// The fonts and sizes of window captions, menus and the status bar at that DPI.
+NONCLIENTMETRICSW AfxNonClientMetrics(UINT dpi);
+// A top-level window moved to a screen of another DPI takes the rectangle the system suggests
+// (kDpiChangedMessage's lParam), which keeps it as large to the eye. Dialogs are left to the
+// system, which rescales them itself.
+void AfxTakeSuggestedRect(HWND window, LPARAM suggested);
 // A length given for 100 %, at that DPI.
 inline int AfxScaleToDpi(int atNormalDpi, UINT dpi) { return MulDiv(atNormalDpi, static_cast<int>(dpi), kNormalDpi); }

@@ -1,4 +1,5 @@
 #include "docview/frame.h"
+#include "base/dpi.h"
 #include "docview/framelayout.h"
 #include "docview/prompts.h"
 #include "bars/statusbar.h"
@@ -479,6 +480,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_RECALCPARENT:
         RecalcLayout();
+        return 0;
+    case kDpiChangedMessage:
+        // The children then follow, each told by the system (kDpiChangedAfterParentMessage).
+        AfxTakeSuggestedRect(m_hWnd, lParam);
         return 0;
     case WM_SHOWWINDOW:
         if (wParam && m_layoutPending && !IsIconic(m_hWnd))

@@ -1,4 +1,5 @@
 #include "windows/dragloop.h"
+#include "base/dpi.h"
 #include "base/handles.h"
 #include "base/resources.h"
 #include "windows/winthread.h"
@@ -23,7 +24,7 @@ void RunCaptureLoop(HWND window, const std::function<bool(const MSG&)>& input) {
 }
 
 namespace {
-constexpr int kOutlineThickness = 3;
+constexpr int kOutlineThickness = 3; // at 100 %
 
 HWND CreateOutlineSide() {
     static const wchar_t* const kClass = L"ZelFw:DragOutline";
@@ -51,8 +52,8 @@ DragOutline::~DragOutline() {
             DestroyWindow(side);
 }
 
-void DragOutline::Show(const RECT& rect) {
-    const int k = kOutlineThickness;
+void DragOutline::Show(const RECT& rect, UINT dpi) {
+    const int k = AfxScaleToDpi(kOutlineThickness, dpi);
     const RECT sides[] = {{rect.left, rect.top, rect.right, rect.top + k},
                           {rect.left, rect.bottom - k, rect.right, rect.bottom},
                           {rect.left, rect.top + k, rect.left + k, rect.bottom - k},

@@ -29,7 +29,8 @@ public:
     DragOutline(const DragOutline&) = delete;
     DragOutline& operator=(const DragOutline&) = delete;
 
-    void Show(const RECT& rect);
+    // Sides as thick as `dpi` makes them (the DPI of the window being dragged over).
+    void Show(const RECT& rect, UINT dpi);
     void Hide();
 
 private:

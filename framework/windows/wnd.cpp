@@ -1,5 +1,4 @@
 #include "windows/wnd.h"
-#include "base/dpi.h"
 #include "base/exception.h"
 #include "base/resources.h"
 #include "base/startupmarks.h"
@@ -269,14 +268,6 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         LRESULT result = 0;
         if (DispatchWindowMessage(message, wParam, lParam, result))
             return result;
-        if (message == kDpiChangedMessage) {
-            // Moved to a screen of another DPI: the size the system suggests keeps the window
-            // as large to the eye; the children then follow (kDpiChangedAfterParentMessage).
-            const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-            return 0;
-        }
     }
     return DefWindowProc(message, wParam, lParam);
 }

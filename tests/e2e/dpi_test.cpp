@@ -13,6 +13,7 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 using namespace zeltest;
 
@@ -35,6 +36,25 @@ protected:
         ASSERT_TRUE(reg::deleteTree());
     }
     int Scaled(int atNormal) const { return MulDiv(atNormal, static_cast<int>(dpi), 96); }
+    // How many neighbouring pixels of the button, across and down, differ in whether they are
+    // the greyed pictures' shadow colour: the length of the lines a greyed picture draws, in
+    // pixels at 100 %.
+    int GreyedEdges(const ZelProcess& zel, int command) const {
+        const std::optional<RECT> button = zel.toolbarButtonRect(command);
+        const auto picture = button ? capture(*button) : std::nullopt;
+        if (!picture)
+            return -1;
+        const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+        int edges = 0;
+        for (int y = 0; y < picture->height; ++y) {
+            for (int x = 0; x < picture->width; ++x) {
+                const bool dark = picture->at(x, y) == shadow;
+                edges += x + 1 < picture->width && dark != (picture->at(x + 1, y) == shadow);
+                edges += y + 1 < picture->height && dark != (picture->at(x, y + 1) == shadow);
+            }
+        }
+        return MulDiv(edges, 96, static_cast<int>(dpi));
+    }
     std::string Name(const char* what) const { return std::string(what) + "-" + std::to_string(dpi) + ".png"; }
 
     UINT dpi = 0;
@@ -51,9 +71,19 @@ TEST_F(HighDpi, TheToolbarPicturesScaleAndEveryPreviewButtonIsWholeAndClickable)
     const LRESULT size = SendMessageW(zel.toolbar(), TB_GETBUTTONSIZE, 0, 0);
     EXPECT_NEAR(LOWORD(size), Scaled(16) + Scaled(7), 1);
     EXPECT_NEAR(HIWORD(size), Scaled(15) + Scaled(7), 1);
+    // Copy and Paste are greyed at start; their pages' lines stay apart at every scale, so the
+    // greyed pictures draw as many edges, for their size, as at 100 % (where Copy has 186 and
+    // Paste 134; pictures whose lines merged into grey blocks keep little more than their outline).
+    for (auto [command, atNormal] : {std::pair{ID_EDIT_COPY, 186}, std::pair{ID_EDIT_PASTE, 134}}) {
+        const int edges = GreyedEdges(zel, command);
+        EXPECT_GE(edges, atNormal * 9 / 10) << "button " << command;
+    }
     const std::string folder = docImagesFolder();
-    if (!folder.empty())
+    if (!folder.empty()) {
         captureScreen(story::windowRect(zel.mainWindow()), folder + "/" + Name("main"));
+        // The bar alone, with Cut, Copy and Paste greyed, to compare the pictures at each scale.
+        captureScreen(story::windowRect(zel.toolbar()), folder + "/" + Name("toolbar"));
+    }
 
     zel.postCommand(ID_FILE_PRINT_PREVIEW);
     // The page number comes last, once the preview is laid out.

@@ -376,6 +376,18 @@ std::optional<ToolbarButton> ZelProcess::toolbarButton(int idCommand) const {
     return std::nullopt;
 }
 
+std::optional<RECT> ZelProcess::toolbarButtonRect(int idCommand) const {
+    HWND bar = toolbar();
+    RemoteBuffer remote(process_, sizeof(RECT));
+    DWORD_PTR ok = 0;
+    RECT rect{};
+    if (!bar || !remote || !sendWithTimeout(bar, TB_GETRECT, static_cast<WPARAM>(idCommand), remote.lparam(), &ok) ||
+        !ok || !remote.read(&rect, sizeof rect))
+        return std::nullopt;
+    MapWindowPoints(bar, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 std::vector<HWND> ZelProcess::dialogs() const {
     std::vector<HWND> found;
     for (HWND hwnd : topLevelWindows())

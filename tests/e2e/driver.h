@@ -106,6 +106,8 @@ public:
     HWND toolbar() const;
     std::vector<ToolbarButton> toolbarButtons() const;
     std::optional<ToolbarButton> toolbarButton(int idCommand) const;
+    // Where a button of the toolbar is on the screen.
+    std::optional<RECT> toolbarButtonRect(int idCommand) const;
 
     // Visible top-level dialogs and message boxes (#32770) of this process, topmost first.
     std::vector<HWND> dialogs() const;

@@ -2,6 +2,8 @@
 // a tool frame, reshaped, hidden and shown from the View menu; the view always takes the rest.
 #include "support.h"
 
+#include "base/dpi.h"
+#include "windows/dragloop.h"
 #include "framework.h"
 #include "zel.h"
 
@@ -300,13 +302,20 @@ TEST_F(Bars, ClosingTheToolFrameHidesTheToolbar) {
     EXPECT_TRUE(IsWindowVisible(tool));
 }
 
-TEST_F(Bars, PicturesHaveAMaskSoDisabledButtonsAreDrawnGreyed) {
-    auto images = reinterpret_cast<HIMAGELIST>(toolBar->SendMessage(TB_GETIMAGELIST));
-    ASSERT_NE(images, nullptr);
-    EXPECT_EQ(ImageList_GetImageCount(images), 8);
-    IMAGEINFO info{};
-    ASSERT_TRUE(ImageList_GetImageInfo(images, 0, &info));
-    EXPECT_NE(info.hbmMask, nullptr);
+TEST_F(Bars, PicturesAndTheirGreyedCopiesHaveAMask) {
+    // The greyed copies are the bar's own, made from the pictures as shown.
+    for (UINT message : {TB_GETIMAGELIST, TB_GETDISABLEDIMAGELIST}) {
+        SCOPED_TRACE(message);
+        auto images = reinterpret_cast<HIMAGELIST>(toolBar->SendMessage(message));
+        ASSERT_NE(images, nullptr);
+        EXPECT_EQ(ImageList_GetImageCount(images), 8);
+        IMAGEINFO info{};
+        ASSERT_TRUE(ImageList_GetImageInfo(images, 0, &info));
+        EXPECT_NE(info.hbmMask, nullptr);
+        const SIZE shown = toolBar->ShownImageSize();
+        EXPECT_EQ(info.rcImage.right - info.rcImage.left, shown.cx);
+        EXPECT_EQ(info.rcImage.bottom - info.rcImage.top, shown.cy);
+    }
 }
 
 TEST_F(Bars, StripColoursAreMappedToTheButtonColoursEntryByEntry) {
@@ -408,4 +417,100 @@ TEST_F(Bars, ADoubleClickOnTheDockedGripFloatsTheBarWhereItLastFloated) {
     EXPECT_EQ(floated.left, 340);
     EXPECT_EQ(floated.top, 280);
     frame->DockControlBar(toolBar);
+}
+
+namespace {
+// The sizes of the status bar that follow its DPI.
+struct StatusSizes {
+    LONG fontHeight;        // the font's cell height
+    std::vector<int> panes; // the fixed panes' widths
+    int height;             // the bar's, as the frame lays it out
+};
+
+StatusSizes SizesOf(CStatusBar& bar) {
+    StatusSizes sizes{};
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(bar.SendMessage(WM_GETFONT)), sizeof font, &font);
+    sizes.fontHeight = std::abs(font.lfHeight);
+    int edges[8] = {};
+    const int parts = static_cast<int>(bar.SendMessage(SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)));
+    for (int i = 1; i + 1 < parts; ++i)
+        sizes.panes.push_back(edges[i] - edges[i - 1]);
+    RECT window{};
+    GetWindowRect(bar.m_hWnd, &window);
+    sizes.height = window.bottom - window.top;
+    return sizes;
+}
+} // namespace
+
+TEST_F(Bars, TheFrameAndTheToolFrameTakeTheRectangleADpiChangeSuggests) {
+    // The system suggests where a window moved to a screen of another DPI should go, as large to
+    // the eye; here the DPI stays, only the message is sent.
+    frame->DockControlBar(toolBar, AFX_IDW_DOCKBAR_TOP);
+    frame->FloatControlBar(toolBar, POINT{300, 300});
+    PumpMessages();
+    for (HWND window : {frame->m_hWnd, FloatFrame()}) {
+        ASSERT_NE(window, nullptr);
+        RECT before{};
+        GetWindowRect(window, &before);
+        RECT suggested{before.left + 10, before.top + 20, before.right + 70, before.bottom + 40};
+        const UINT dpi = AfxDpiOfWindow(window);
+        SendMessageW(window, kDpiChangedMessage, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        RECT after{};
+        GetWindowRect(window, &after);
+        EXPECT_TRUE(EqualRect(&after, &suggested)) << (window == frame->m_hWnd ? "frame" : "tool frame");
+    }
+}
+
+TEST_F(Bars, TheStatusBarsFontPanesAndHeightFollowItsDpi) {
+    // Only the bar is told of another DPI: the system cannot move a window to another here.
+    const UINT dpi = statusBar->Dpi();
+    ASSERT_EQ(dpi, AfxDpiOfWindow(statusBar->m_hWnd));
+    const StatusSizes normal = SizesOf(*statusBar);
+    ASSERT_FALSE(normal.panes.empty());
+    statusBar->FollowDpi(dpi * 2);
+    const StatusSizes doubled = SizesOf(*statusBar);
+    EXPECT_NEAR(doubled.fontHeight, 2 * normal.fontHeight, 1);
+    ASSERT_EQ(doubled.panes.size(), normal.panes.size());
+    for (std::size_t i = 0; i < normal.panes.size(); ++i)
+        EXPECT_NEAR(doubled.panes[i], 2 * normal.panes[i], normal.panes[i] / 8) << "pane " << i + 1;
+    // The control's borders stay; the text and the margin around it double.
+    int borders[3] = {};
+    statusBar->SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+    EXPECT_NEAR(doubled.height - 2 * borders[1], 2 * (normal.height - 2 * borders[1]), 2);
+    ExpectViewFillsTheRest();
+    // Back at its own DPI every size is as it was.
+    statusBar->FollowDpi(dpi);
+    const StatusSizes back = SizesOf(*statusBar);
+    EXPECT_EQ(back.fontHeight, normal.fontHeight);
+    EXPECT_EQ(back.panes, normal.panes);
+    EXPECT_EQ(back.height, normal.height);
+}
+
+namespace {
+// Adds the rectangle of each shown side of a drag outline to the std::vector<RECT> at `found`.
+BOOL CALLBACK CollectOutlineSides(HWND hwnd, LPARAM found) {
+    wchar_t name[64] = {};
+    GetClassNameW(hwnd, name, 64);
+    RECT side{};
+    if (std::wstring(name) == L"ZelFw:DragOutline" && IsWindowVisible(hwnd) && GetWindowRect(hwnd, &side))
+        reinterpret_cast<std::vector<RECT>*>(found)->push_back(side);
+    return TRUE;
+}
+} // namespace
+
+TEST_F(Bars, TheDragOutlinesSidesAreThickerAtAHigherDpi) {
+    const RECT rect{100, 100, 300, 200};
+    for (auto [dpi, thickness] : {std::pair{96u, 3}, std::pair{144u, 5}, std::pair{192u, 6}}) {
+        SCOPED_TRACE(dpi);
+        DragOutline outline;
+        outline.Show(rect, dpi);
+        std::vector<RECT> sides;
+        EnumThreadWindows(GetCurrentThreadId(), CollectOutlineSides, reinterpret_cast<LPARAM>(&sides));
+        ASSERT_EQ(sides.size(), 4u);
+        for (const RECT& side : sides) {
+            const LONG across = std::min(side.right - side.left, side.bottom - side.top);
+            EXPECT_EQ(across, thickness) << side.left << "," << side.top << " " << side.right << "," << side.bottom;
+        }
+    }
 }

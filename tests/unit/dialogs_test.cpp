@@ -2,6 +2,7 @@
 #include "support.h"
 
 #include "epaisseurdlg.h"
+#include "base/dpi.h"
 #include "framework.h"
 #include "resource.h"
 #include "zel.h"
@@ -152,6 +153,24 @@ TEST_F(Dialogs, AboutBoxClosesEveryWayAUserCloses) {
         EXPECT_EQ(watcher.Seen().size(), 1u) << how;
         EXPECT_TRUE(IsWindowEnabled(frame->m_hWnd)) << how;
     }
+}
+
+TEST_F(Dialogs, ADpiChangeIsLeftToTheSystemsDialogHandling) {
+    // The framework takes the suggested rectangle for its frames only: a dialog's message goes on
+    // to the dialog's default procedure, which under Wine leaves it where it is.
+    RECT before{}, suggested{}, after{};
+    BoxWatcher watcher([&](HWND box) {
+        GetWindowRect(box, &before);
+        suggested = RECT{before.left + 10, before.top + 20, before.right + 70, before.bottom + 40};
+        const UINT dpi = AfxDpiOfWindow(box);
+        SendMessageW(box, kDpiChangedMessage, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        GetWindowRect(box, &after);
+        PostMessageW(box, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    CAboutDlg about;
+    about.DoModal();
+    ASSERT_EQ(watcher.Seen().size(), 1u);
+    EXPECT_TRUE(EqualRect(&after, &before)) << "moved to " << after.left << "," << after.top;
 }
 
 TEST_F(Dialogs, ThicknessDialogRunsModallyOverTheMainWindow) {
