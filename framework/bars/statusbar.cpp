@@ -80,7 +80,7 @@ void CStatusBar::UseDpi(UINT dpi) {
 
 void CStatusBar::FollowDpi(UINT dpi) {
     UseDpi(dpi);
-    if (CDockSite* site = GetDockSite())
+    if (CBarSite* site = GetDockSite())
         site->RecalcLayout(); // the bar's height follows its font
 }
 
