@@ -24,13 +24,22 @@ public:
     }
 };
 
+// The system's status-bar font, made on first use for every status bar of the program. A
+// creation that fails leaves the stock font for that use and is tried again at the next: one
+// failure (short of memory, say) must not keep the font away until the program is started again.
+UniqueFont& SharedStatusFont() {
+    static UniqueFont font;
+    return font;
+}
+
 HFONT StatusFont() {
-    static UniqueFont font = [] {
+    UniqueFont& font = SharedStatusFont();
+    if (!font) {
         NONCLIENTMETRICSW metrics{};
         metrics.cbSize = sizeof metrics;
-        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-        return UniqueFont(CreateFontIndirectW(&metrics.lfStatusFont));
-    }();
+        if (SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+            font.reset(CreateFontIndirectW(&metrics.lfStatusFont));
+    }
     return font ? font.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -50,6 +59,8 @@ SIZE TextExtent(HFONT font, const std::wstring& text) {
 }
 
 } // namespace
+
+void CStatusBar::ReleaseSharedFont() { SharedStatusFont().reset(); }
 
 const CRuntimeClass CStatusBar::classCStatusBar = {"CStatusBar", 0xFFFF, nullptr, &CControlBar::classCControlBar};
 const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &classCStatusBar; }

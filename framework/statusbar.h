@@ -22,6 +22,8 @@ public:
     void OnUpdateCmdUI(CCmdTarget* target, BOOL disableIfNoHandler) override;
     // Shows or hides a pane's text, keeping its width.
     void EnablePaneText(int index, BOOL enable);
+    // Deletes the font the status bars share, once none is left (the program's end).
+    static void ReleaseSharedFont();
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -8,6 +8,7 @@
 #include "longpath.h"
 #include "resources.h"
 #include "startupmarks.h"
+#include "statusbar.h"
 #include "view.h"
 
 #include <commdlg.h>
@@ -363,7 +364,13 @@ void AfxWinTerm() {
     if (CWinApp* app = AfxGetApp()) {
         app->DestroyTemplates();
         app->m_pRecentFileList.reset();
+        app->m_printer = CPrinterSettings{};
+        // Moved out, so that its names' storage goes too (an assignment would keep it).
+        [[maybe_unused]] CRegistryProfile ended = std::move(app->m_profile);
     }
+    // What the program made once for all its windows goes with them.
+    CStatusBar::ReleaseSharedFont();
+    AfxUnregisterWndClasses();
 #ifdef _DEBUG
     AfxDumpTrackedBlocks();
 #endif

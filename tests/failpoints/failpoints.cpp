@@ -1,5 +1,7 @@
 #include "failpoints.h"
 
+#include "object.h"
+
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +15,7 @@ struct RunState {
     int failing = 0;
     const char* refused = nullptr;
     DWORD refusedError = 0;
+    Counted counted = Counted::calls;
     std::vector<Call> calls;
     std::vector<Made> made;
 };
@@ -63,21 +66,34 @@ void* RealFunction(const char* dll, const char* name) {
 
 } // namespace
 
+bool AllocationFails() {
+    if (!g_run.on || GetCurrentThreadId() != g_run.thread || g_run.counted != Counted::allocations)
+        return false;
+    AfxUncountedAllocations records;
+    g_run.calls.push_back({"operator new"});
+    return static_cast<int>(g_run.calls.size()) == g_run.failing;
+}
+
 namespace detail {
 bool CallFails(const char* name, DWORD* error) {
     if (!g_run.on || GetCurrentThreadId() != g_run.thread)
         return false;
+    AfxUncountedAllocations records;
     if (g_run.refused && std::strcmp(g_run.refused, name) == 0) {
         *error = g_run.refusedError;
         return true;
     }
+    if (g_run.counted != Counted::calls)
+        return false;
     g_run.calls.push_back({name});
     return static_cast<int>(g_run.calls.size()) == g_run.failing;
 }
 
 void Made(const char* name, void* object) {
-    if (g_run.on && GetCurrentThreadId() == g_run.thread)
+    if (g_run.on && GetCurrentThreadId() == g_run.thread) {
+        AfxUncountedAllocations records;
         g_run.made.push_back({name, object});
+    }
 }
 } // namespace detail
 
@@ -123,13 +139,14 @@ void FailPoints::Patch(void** slot, void* function) {
     VirtualProtect(slot, sizeof(void*), protection, &protection);
 }
 
-void FailPoints::Begin(int failing, const char* refused, DWORD refusedError) {
+void FailPoints::Begin(int failing, const char* refused, DWORD refusedError, Counted counted) {
     g_run.calls.clear();
     g_run.made.clear();
     g_run.thread = GetCurrentThreadId();
     g_run.failing = failing;
     g_run.refused = refused;
     g_run.refusedError = refusedError;
+    g_run.counted = counted;
     g_run.on = true;
 }
 

@@ -17,11 +17,17 @@
 
 #include <gtest/gtest.h>
 
+#include <winternl.h>
+
+#include <algorithm>
 #include <chrono>
-#include <condition_variable>
+#include <atomic>
+#include <thread>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <new>
+#include <optional>
 #include <set>
 
 using namespace zeltest;
@@ -38,8 +44,8 @@ struct Leftovers {
     DWORD gdiObjects = 0;
     DWORD userObjects = 0;
     long handles = 0;
-    std::size_t trackedBlocks = 0;
-    std::size_t badFrees = 0; // blocks freed twice since the process began
+    std::size_t badFrees = 0;   // blocks freed twice since the process began
+    std::size_t blocksLeft = 0; // blocks the run allocated, tagged or not, still alive
     bool operator==(const Leftovers&) const = default;
 };
 
@@ -49,20 +55,46 @@ Leftovers CountLeftovers() {
     counts.gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
     counts.userObjects = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
     counts.handles = countHandles(GetCurrentProcessId());
-    counts.trackedBlocks = AfxTrackedBlockCount();
     counts.badFrees = AfxTrackedBadFreeCount();
+    counts.blocksLeft = AfxCountedBlocksAlive();
     return counts;
 }
 
 std::string Describe(const Leftovers& c) {
     char text[200];
-    std::snprintf(text, sizeof text, "windows %ld, GDI %lu, USER %lu, handles %ld, tracked blocks %u, freed twice %u",
-                  c.windows, static_cast<unsigned long>(c.gdiObjects), static_cast<unsigned long>(c.userObjects),
-                  c.handles, static_cast<unsigned>(c.trackedBlocks), static_cast<unsigned>(c.badFrees));
+    std::snprintf(text, sizeof text,
+                  "windows %ld, GDI %lu, USER %lu, handles %ld, freed twice %u, blocks of the run %u", c.windows,
+                  static_cast<unsigned long>(c.gdiObjects), static_cast<unsigned long>(c.userObjects), c.handles,
+                  static_cast<unsigned>(c.badFrees), static_cast<unsigned>(c.blocksLeft));
     return text;
 }
 
 std::string Narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+// The handles held now that were not held at `before`, each with its type's name, so that a
+// finding says what was left: a file, a key, an event...
+std::string NewHandles(const std::vector<HeldHandle>& before) {
+    using QueryObject = LONG(NTAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<QueryObject>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryObject")));
+    std::string text;
+    for (const HeldHandle& held : handlesOf(GetCurrentProcessId())) {
+        if (std::binary_search(before.begin(), before.end(), held))
+            continue;
+        alignas(8) BYTE info[512] = {};
+        std::wstring type = L"?";
+        constexpr ULONG objectTypeInformation = 2; // starts with the type's name, a UNICODE_STRING
+        if (query && query(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(held.value)), objectTypeInformation, info,
+                           sizeof info, nullptr) == 0) {
+            const auto* name = reinterpret_cast<const UNICODE_STRING*>(info);
+            type.assign(name->Buffer, name->Length / sizeof(wchar_t));
+        }
+        char line[120];
+        std::snprintf(line, sizeof line, " 0x%x (%s)", held.value, Narrow(type).c_str());
+        text += line;
+    }
+    return text;
+}
 
 std::vector<std::wstring> RecentFilesInRegistry() {
     std::vector<std::wstring> names;
@@ -105,40 +137,38 @@ std::set<std::wstring> FilesIn(const std::wstring& folder) {
 }
 
 // Ends the process, naming the run, when a run does not finish: a hang shows as a failure with
-// its failure point rather than as a test killed by its time limit.
+// its failure point rather than as a test killed by its time limit. Its lock is a slim lock and
+// it polls: a contended std::mutex makes an event the first time, at whichever run that happens,
+// which the handle count would take for a leak of that run.
 class Watchdog {
 public:
     Watchdog() : m_thread([this] { Watch(); }) {}
     ~Watchdog() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
+        m_stop = true;
         m_thread.join();
     }
     void Arm(std::string run) {
-        std::lock_guard lock(m_mutex);
+        AcquireSRWLockExclusive(&m_lock);
         m_run = std::move(run);
         m_deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        m_changed.notify_all();
+        ReleaseSRWLockExclusive(&m_lock);
     }
 
 private:
     void Watch() {
-        std::unique_lock lock(m_mutex);
         while (!m_stop) {
+            AcquireSRWLockExclusive(&m_lock);
             if (!m_run.empty() && std::chrono::steady_clock::now() > m_deadline) {
                 std::fprintf(stderr, "failpoints: HUNG in %s\n", m_run.c_str());
                 std::fflush(stderr);
                 TerminateProcess(GetCurrentProcess(), 3);
             }
-            m_changed.wait_for(lock, std::chrono::milliseconds(500));
+            ReleaseSRWLockExclusive(&m_lock);
+            Sleep(200);
         }
     }
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_stop = false;
+    SRWLOCK m_lock = SRWLOCK_INIT;
+    std::atomic<bool> m_stop{false};
     std::string m_run;
     std::chrono::steady_clock::time_point m_deadline;
     std::thread m_thread;
@@ -162,6 +192,7 @@ struct Tally {
     int tried = 0;
     int lost = 0;
     int wrong = 0;
+    int inTheTest = 0;                 // allocation failures that fell in the test's own judging, not the program
     std::map<std::string, int> silent; // function -> runs that carried on without a word
     std::vector<std::string> findings;
 };
@@ -235,24 +266,34 @@ protected:
         ResetWorld();
         std::string run = std::string(path.name) + ", failure point " + std::to_string(failing);
         watchdog.Arm(run);
-        BoxWatcher watcher([](HWND box) {
+        // Gone before the process is counted: its thread holds handles of its own.
+        std::optional<BoxWatcher> watcher(std::in_place, [](HWND box) {
             if (GetDlgItem(box, 0xFFFF)) // message boxes only, not the printing box
                 PostMessageW(box, WM_COMMAND, IDOK, 0);
         });
+        // Every block the program allocates from here until it has closed is counted.
+        AfxBeginCountedAllocations(&failpoints::AllocationFails);
         if (!path.startsTheProgram) {
             StartOrFail();
             path.prepare();
         }
-        points.Begin(failing, refused, refusedError);
-        Result result = path.run();
+        points.Begin(failing, refused, refusedError, counting);
+        Result result = Result::notDone;
+        bool failedInTheTest = false; // the failing allocation was the test's own, judging the run
+        try {
+            result = path.run();
+        } catch (const std::bad_alloc&) {
+            failedInTheTest = true;
+        }
         std::vector<failpoints::Call> calls = points.End();
+        std::optional<AfxUncountedAllocations> records(std::in_place); // the test's own, until the program closes
         const std::string failed = failing > 0 && failing <= static_cast<int>(calls.size())
                                        ? calls[static_cast<std::size_t>(failing) - 1].function
                                        : std::string("nothing");
 
         // What the user saw and what the path left: judged with the program still running...
         std::vector<std::wstring> messages;
-        for (const SeenBox& box : watcher.Seen())
+        for (const SeenBox& box : watcher->Seen())
             if (!box.text.empty())
                 messages.push_back(box.text);
         bool lost = false, wrong = false;
@@ -268,9 +309,16 @@ protected:
             ++tally.silent[failed];
 
         // ...and once it has closed.
+        records.reset();
         if (AfxGetMainWnd())
             StopZel();
         AfxWinTerm();
+        AfxEndCountedAllocations();
+        watcher.reset();
+        if (failedInTheTest) {
+            ++tally.inTheTest;
+            return calls;
+        }
         if (done)
             *done = completed;
 
@@ -299,25 +347,19 @@ protected:
                 list.append(" ").append(Narrow(name.substr(name.find_last_of(L'\\') + 1)));
             note("the recent files in the registry are neither the old nor the new list:" + list);
         }
-        // Wine's own handles appear once in a process, up to five of them (after a first failed hook
-        // or an aborted print job); what the program leaks grows at each run, past that margin
-        // within a few runs.
+        // Against the counts taken before the sweep, with no margin: what Wine makes once in a
+        // process was made in the warm-up.
         Leftovers after = CountLeftovers();
-        // Wine keeps one handle for each print job ended by AbortDoc, DC deleted or not; a bare
-        // program that starts and aborts jobs shows the same. Those are the system's, not leaks.
-        for (std::size_t call = 0; call < calls.size(); ++call)
-            if (calls[call].function == "AbortDoc" && static_cast<int>(call) + 1 != failing)
-                ++baseline.handles;
         const bool grew = after.windows > baseline.windows || after.gdiObjects > baseline.gdiObjects ||
-                          after.userObjects > baseline.userObjects || after.handles > baseline.handles + 6 ||
-                          after.trackedBlocks > baseline.trackedBlocks || after.badFrees > baseline.badFrees;
+                          after.userObjects > baseline.userObjects || after.handles > baseline.handles ||
+                          after.badFrees > baseline.badFrees || after.blocksLeft > 0;
         if (grew) {
             wrong = true;
             std::string classes;
             for (const auto& [name, count] : windowClassesOf(GetCurrentProcessId()))
                 classes.append(" ").append(Narrow(name)).append("×").append(std::to_string(count));
-            note("left over: " + Describe(after) + " against " + Describe(baseline) + "; windows:" + classes);
-            baseline = after; // told once, not at every run after
+            note("left over: " + Describe(after) + " against " + Describe(baseline) + "; windows:" + classes +
+                 "; blocks:" + AfxDescribeCountedBlocks() + " handles:" + NewHandles(baselineHandles));
         }
         for (const failpoints::Made& made : points.MadeInRun()) {
             if (GetObjectType(static_cast<HGDIOBJ>(made.object)) != 0) {
@@ -351,9 +393,12 @@ protected:
             MessageBoxW(nullptr, L"échauffement", L"Zel", MB_OK);
         }
         newRecentFiles = RecentFilesInRegistry();
-        baseline = CountLeftovers();
         std::vector<failpoints::Call> calls = RunOnce(path, 0, tally, &done, refused, refusedError);
         EXPECT_TRUE(done) << path.name << " gets there when nothing fails";
+        // Taken once, before the sweep: every run after it must leave the process as it is now.
+        baseline = CountLeftovers();
+        baselineHandles = handlesOf(GetCurrentProcessId());
+        std::sort(baselineHandles.begin(), baselineHandles.end());
         tally.calls = static_cast<int>(calls.size());
         std::map<std::string, int> perFunction;
         for (const failpoints::Call& call : calls)
@@ -367,8 +412,9 @@ protected:
         std::string silent;
         for (const auto& [function, count] : tally.silent)
             silent += " " + function + "×" + std::to_string(count);
-        std::printf("failpoints: %s: calls %d, tried %d, lost %d, wrong %d\n  calls:%s\n  carried on silently:%s\n",
-                    path.name, tally.calls, tally.tried, tally.lost, tally.wrong, functions.c_str(),
+        std::printf("failpoints: %s: calls %d, tried %d, lost %d, wrong %d, failed in the test's own judging %d\n"
+                    "  calls:%s\n  carried on silently:%s\n",
+                    path.name, tally.calls, tally.tried, tally.lost, tally.wrong, tally.inTheTest, functions.c_str(),
                     silent.empty() ? " none" : silent.c_str());
         std::fflush(stdout);
         for (const std::string& finding : tally.findings)
@@ -380,6 +426,8 @@ protected:
     std::wstring existing, newName;
     std::vector<std::wstring> oldRecentFiles, newRecentFiles;
     Leftovers baseline;
+    std::vector<HeldHandle> baselineHandles;
+    failpoints::Counted counting = failpoints::Counted::calls;
     FailPoints points{failpoints::ZelImports()};
     Watchdog watchdog;
 };
