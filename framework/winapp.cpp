@@ -110,8 +110,11 @@ void CWinApp::DestroyTemplates() {
 }
 
 void CWinApp::AddDocTemplate(CDocTemplate* docTemplate) {
-    docTemplate->LoadTemplate();
-    m_templates.push_back(docTemplate);
+    // Owned from here on, also when loading or keeping it fails.
+    std::unique_ptr<CDocTemplate> owned(docTemplate);
+    owned->LoadTemplate();
+    m_templates.push_back(owned.get());
+    owned.release();
     GiveRecentFileListToTemplates();
 }
 
@@ -252,9 +255,11 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
     if (maxRecentFiles > 16)
         maxRecentFiles = 16;
     if (maxRecentFiles > 0 && !NoRecentDocsPolicy()) {
-        m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, L"Recent File List", L"File%1",
-                                                              static_cast<int>(maxRecentFiles));
-        m_pRecentFileList->ReadList(m_profile);
+        // Kept only once read: a list cut short is not written back at the end.
+        auto list = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, L"Recent File List", L"File%1",
+                                                      static_cast<int>(maxRecentFiles));
+        list->ReadList(m_profile);
+        m_pRecentFileList = std::move(list);
         GiveRecentFileListToTemplates();
     }
     int pages = static_cast<int>(GetProfileInt(L"Settings", L"PreviewPages", 0));

@@ -2,6 +2,7 @@
 
 #include "object.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -16,6 +17,7 @@ struct RunState {
     const char* refused = nullptr;
     DWORD refusedError = 0;
     Counted counted = Counted::calls;
+    int programAtWork = 0; // depth of ProgramAtWork scopes on the counting thread
     std::vector<Call> calls;
     std::vector<Made> made;
 };
@@ -67,12 +69,27 @@ void* RealFunction(const char* dll, const char* name) {
 } // namespace
 
 bool AllocationFails() {
-    if (!g_run.on || GetCurrentThreadId() != g_run.thread || g_run.counted != Counted::allocations)
+    if (!g_run.on || GetCurrentThreadId() != g_run.thread || g_run.counted != Counted::allocations ||
+        g_run.programAtWork == 0)
         return false;
     AfxUncountedAllocations records;
-    g_run.calls.push_back({"operator new"});
-    return static_cast<int>(g_run.calls.size()) == g_run.failing;
+    g_run.calls.push_back({"operator new", ""});
+    if (static_cast<int>(g_run.calls.size()) != g_run.failing)
+        return false;
+    // Where it fails, for a finding to name (addr2line turns the addresses into lines).
+    void* callers[12] = {};
+    const USHORT found = RtlCaptureStackBackTrace(3, 12, callers, nullptr);
+    for (USHORT i = 0; i < found; ++i) {
+        char address[24];
+        std::snprintf(address, sizeof address, " %p", callers[i]);
+        g_run.calls.back().where += address;
+    }
+    return true;
 }
+
+// Only the test's main thread enters the program.
+ProgramAtWork::ProgramAtWork() { ++g_run.programAtWork; }
+ProgramAtWork::~ProgramAtWork() { --g_run.programAtWork; }
 
 namespace detail {
 bool CallFails(const char* name, DWORD* error) {
@@ -85,7 +102,7 @@ bool CallFails(const char* name, DWORD* error) {
     }
     if (g_run.counted != Counted::calls)
         return false;
-    g_run.calls.push_back({name});
+    g_run.calls.push_back({name, ""});
     return static_cast<int>(g_run.calls.size()) == g_run.failing;
 }
 

@@ -40,8 +40,17 @@ enum class Failure {
 // (each throwing std::bad_alloc in turn; diagnostic builds, whose allocator asks).
 enum class Counted { calls, allocations };
 
-// Asked by the allocator before each allocation of a run: true when this one fails.
+// Asked by the allocator before each allocation of a run: true when this one fails. Only the
+// program's allocations are failure points: those made while a ProgramAtWork lives (a command
+// sent, the start, the end), not those of the test judging what the program did.
 bool AllocationFails();
+class ProgramAtWork {
+public:
+    ProgramAtWork();
+    ~ProgramAtWork();
+    ProgramAtWork(const ProgramAtWork&) = delete;
+    ProgramAtWork& operator=(const ProgramAtWork&) = delete;
+};
 
 namespace detail {
 // True when this call is the one that fails; counts it and notes its name.
@@ -110,6 +119,7 @@ Import Imported(const char* dll, decltype(StandIn<FunctionName, Function>::failu
 // One call the program made, in order.
 struct Call {
     std::string function;
+    std::string where; // for the failing allocation: the return addresses of its callers
 };
 
 // An object the program made during a run.
