@@ -92,8 +92,7 @@ struct NewHandle {
         std::wstring lower = file;
         for (wchar_t& c : lower)
             c = static_cast<wchar_t>(std::towlower(c));
-        return type == L"File" && lower.find(L"\\spool\\printers\\") != std::wstring::npos &&
-               lower.ends_with(L".spl");
+        return type == L"File" && lower.find(L"\\spool\\printers\\") != std::wstring::npos && lower.ends_with(L".spl");
     }
 };
 
@@ -391,7 +390,8 @@ protected:
             if (handle.KeptByAnAbortedJob())
                 --after.handles;
             else
-                handles += " " + std::to_string(handle.value) + " (" + Narrow(handle.type) + " " + Narrow(handle.file) + ")";
+                handles +=
+                    " " + std::to_string(handle.value) + " (" + Narrow(handle.type) + " " + Narrow(handle.file) + ")";
         }
         const bool grew = after.windows > baseline.windows || after.gdiObjects > baseline.gdiObjects ||
                           after.userObjects > baseline.userObjects || after.handles > baseline.handles ||
@@ -674,7 +674,7 @@ TEST_F(FailurePoints, AFailedCreationOfTheStatusFontIsTriedAgainAtItsNextUse) {
     points.Begin(0);
     bar->CalcFixedLayout(FALSE, TRUE);
     std::vector<failpoints::Call> calls = points.End();
-    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(),
-                            [](const failpoints::Call& call) { return call.function == "CreateFontIndirectW"; }))
-        << "the next use makes the font";
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const failpoints::Call& call) {
+        return call.function == "CreateFontIndirectW";
+    })) << "the next use makes the font";
 }
