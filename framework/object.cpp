@@ -145,7 +145,7 @@ constexpr std::uint32_t kFreedBlock = 0x46524545;
 constexpr std::size_t kHeaderSize = offsetof(BlockHeader, data);
 // Freed blocks wait this long before the C runtime gets them back, so that a second free of one
 // still finds its header, even after as many bytes have been allocated and freed since.
-constexpr std::size_t kQuarantineBytes = 32u << 20;
+constexpr std::size_t kQuarantineBytes = 512u << 10;
 
 // The lists are touched only under this lock: the C++ runtime may allocate from other threads.
 CRITICAL_SECTION* TrackerLock() {

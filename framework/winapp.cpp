@@ -370,8 +370,6 @@ void AfxWinTerm() {
         app->DestroyTemplates();
         app->m_pRecentFileList.reset();
         app->m_printer = CPrinterSettings{};
-        // Moved out, so that its names' storage goes too (an assignment would keep it).
-        [[maybe_unused]] CRegistryProfile ended = std::move(app->m_profile);
     }
     // What the program made once for all its windows goes with them.
     CStatusBar::ReleaseSharedFont();
