@@ -249,9 +249,11 @@ void CWinApp::LoadStdProfileSettings(UINT maxRecentFiles) {
     if (maxRecentFiles > 16)
         maxRecentFiles = 16;
     if (maxRecentFiles > 0 && !NoRecentDocsPolicy()) {
-        m_pRecentFileList = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, L"Recent File List", L"File%1",
-                                                              static_cast<int>(maxRecentFiles));
-        m_pRecentFileList->ReadList(m_profile);
+        // Kept only once read: a list cut short is not written back at the end.
+        auto list = std::make_unique<CRecentFileList>(ID_FILE_MRU_FILE1, L"Recent File List", L"File%1",
+                                                      static_cast<int>(maxRecentFiles));
+        list->ReadList(m_profile);
+        m_pRecentFileList = std::move(list);
         GiveRecentFileListToTemplates();
     }
     int pages = static_cast<int>(GetProfileInt(L"Settings", L"PreviewPages", 0));
@@ -367,7 +369,10 @@ void AfxWinTerm() {
     if (CWinApp* app = AfxGetApp()) {
         app->DestroyTemplates();
         app->m_pRecentFileList.reset();
+        app->m_printer = CPrinterSettings{};
     }
+    // What the program made once for all its windows goes with them.
+    AfxUnregisterWndClasses();
 #ifdef _DEBUG
     AfxDumpTrackedBlocks();
 #endif

@@ -44,6 +44,8 @@ SIZE TextExtent(HFONT font, const std::wstring& text) {
 
 } // namespace
 
+void CStatusBar::ReleaseSharedFont() { SharedStatusFont().reset(); }
+
 const CRuntimeClass CStatusBar::classCStatusBar = {"CStatusBar", 0xFFFF, nullptr, &CControlBar::classCControlBar};
 const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &classCStatusBar; }
 
@@ -70,7 +72,8 @@ void CStatusBar::UseDpi(UINT dpi) {
     m_dpi = dpi;
     const NONCLIENTMETRICSW metrics = AfxNonClientMetrics(dpi);
     UniqueFont font(metrics.lfStatusFont.lfFaceName[0] ? CreateFontIndirectW(&metrics.lfStatusFont) : nullptr);
-    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font.get() : Font()), FALSE);
+    // Never the old font where the new one could not be made: it goes just below.
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font ? font.get() : GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     m_font = std::move(font); // the control no longer uses the old one
     for (Pane& pane : m_panes)
         if (pane.id != ID_SEPARATOR)
@@ -160,6 +163,10 @@ void CStatusBar::EnablePaneText(int index, BOOL enable) {
 }
 
 SIZE CStatusBar::CalcFixedLayout(BOOL, BOOL) {
+    // A font that could not be made is tried again at each layout: one failure (short of memory,
+    // say) must not leave the bar the stock font for its life.
+    if (!m_font && m_hWnd)
+        UseDpi(m_dpi);
     int borders[3] = {0, 0, 0};
     SendMessage(SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
     int textHeight = TextExtent(Font(), L"").cy;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
+#include <algorithm>
 #include <new>
 
 const CRuntimeClass CObject::classCObject = {"CObject", 0xFFFF, nullptr, nullptr};
@@ -123,7 +125,7 @@ void CObject::Dump(CDumpContext& dc) const {
 // ---------------------------------------------------------------------------------------------
 // Tracked allocator. In diagnostic builds every allocation of the process goes through it, so
 // that the plain delete of an object made with DEBUG_NEW frees the right block; only blocks
-// tagged with a source file are reported.
+// tagged with a source file are reported at exit.
 
 #ifdef _DEBUG
 namespace {
@@ -134,13 +136,18 @@ struct BlockHeader {
     int line;
     std::size_t size;
     std::uint32_t guard; // kLiveBlock while allocated, kFreedBlock once freed
+    std::uint32_t mark;  // the counted stretch that allocated it, 0 for none
+    void* callers[8];    // the code that allocated a counted block, innermost first
     alignas(std::max_align_t) unsigned char data[1];
 };
 constexpr std::uint32_t kLiveBlock = 0x4C495645;
 constexpr std::uint32_t kFreedBlock = 0x46524545;
 constexpr std::size_t kHeaderSize = offsetof(BlockHeader, data);
+// Freed blocks wait this long before the C runtime gets them back, so that a second free of one
+// still finds its header, even after as many bytes have been allocated and freed since.
+constexpr std::size_t kQuarantineBytes = 512u << 10;
 
-// The list is touched only under this lock: the C++ runtime may allocate from other threads.
+// The lists are touched only under this lock: the C++ runtime may allocate from other threads.
 CRITICAL_SECTION* TrackerLock() {
     static CRITICAL_SECTION* lock = [] {
         static CRITICAL_SECTION section;
@@ -151,13 +158,59 @@ CRITICAL_SECTION* TrackerLock() {
 }
 BlockHeader* g_firstBlock = nullptr;
 std::size_t g_badFrees = 0;
+// Freed blocks, oldest first (linked through `next`).
+BlockHeader* g_quarantineHead = nullptr;
+BlockHeader* g_quarantineTail = nullptr;
+std::size_t g_quarantineBytes = 0;
+
+// The counted stretch: its thread, its mark, the test's question, and how deep the thread is in
+// uncounted scopes.
+DWORD g_countedThread = 0;
+std::uint32_t g_countMark = 0;
+bool g_counting = false;
+bool (*g_allocationFails)() = nullptr;
+int g_uncountedDepth = 0;
 
 BlockHeader* HeaderOf(void* block) {
     return reinterpret_cast<BlockHeader*>(static_cast<unsigned char*>(block) - kHeaderSize);
 }
-} // namespace
 
-void* AfxTrackedAlloc(std::size_t size, const char* file, int line) {
+// Whether this allocation belongs to the counted stretch (read under the lock).
+bool Counted() { return g_counting && g_uncountedDepth == 0 && GetCurrentThreadId() == g_countedThread; }
+
+// Takes a freed block into quarantine and hands back to the C runtime what has waited longest.
+void Quarantine(BlockHeader* header) {
+    BlockHeader* released = nullptr;
+    header->next = nullptr;
+    if (g_quarantineTail)
+        g_quarantineTail->next = header;
+    else
+        g_quarantineHead = header;
+    g_quarantineTail = header;
+    g_quarantineBytes += header->size;
+    while (g_quarantineBytes > kQuarantineBytes && g_quarantineHead != header) {
+        BlockHeader* oldest = g_quarantineHead;
+        g_quarantineHead = oldest->next;
+        g_quarantineBytes -= oldest->size;
+        oldest->next = released;
+        released = oldest;
+    }
+    LeaveCriticalSection(TrackerLock());
+    while (released) {
+        BlockHeader* next = released->next;
+        std::free(released);
+        released = next;
+    }
+}
+
+void* Allocate(std::size_t size, const char* file, int line, const void* caller) {
+    EnterCriticalSection(TrackerLock());
+    const bool counted = Counted();
+    bool (*fails)() = counted ? g_allocationFails : nullptr;
+    const std::uint32_t mark = counted ? g_countMark : 0;
+    LeaveCriticalSection(TrackerLock());
+    if (fails && fails())
+        throw std::bad_alloc();
     auto* header = static_cast<BlockHeader*>(std::malloc(kHeaderSize + (size ? size : 1)));
     if (!header)
         throw std::bad_alloc();
@@ -165,6 +218,12 @@ void* AfxTrackedAlloc(std::size_t size, const char* file, int line) {
     header->line = line;
     header->size = size;
     header->guard = kLiveBlock;
+    header->mark = mark;
+    header->callers[0] = const_cast<void*>(caller);
+    std::fill(std::begin(header->callers) + 1, std::end(header->callers), nullptr);
+    // Where a counted block comes from says what left it; its callers are worth the time there.
+    if (mark)
+        RtlCaptureStackBackTrace(3, static_cast<DWORD>(std::size(header->callers) - 1), header->callers + 1, nullptr);
     header->prev = nullptr;
     EnterCriticalSection(TrackerLock());
     header->next = g_firstBlock;
@@ -173,6 +232,11 @@ void* AfxTrackedAlloc(std::size_t size, const char* file, int line) {
     g_firstBlock = header;
     LeaveCriticalSection(TrackerLock());
     return header->data;
+}
+} // namespace
+
+void* AfxTrackedAlloc(std::size_t size, const char* file, int line) {
+    return Allocate(size, file, line, __builtin_return_address(0));
 }
 
 void AfxTrackedFree(void* block) noexcept {
@@ -197,8 +261,7 @@ void AfxTrackedFree(void* block) noexcept {
         g_firstBlock = header->next;
     if (header->next)
         header->next->prev = header->prev;
-    LeaveCriticalSection(TrackerLock());
-    std::free(header);
+    Quarantine(header); // leaves the lock
 }
 
 std::size_t AfxTrackedBlockCount() {
@@ -234,8 +297,68 @@ std::size_t AfxDumpTrackedBlocks() {
     return count;
 }
 
-void* operator new(std::size_t size) { return AfxTrackedAlloc(size, nullptr, 0); }
-void* operator new[](std::size_t size) { return AfxTrackedAlloc(size, nullptr, 0); }
+void AfxBeginCountedAllocations(bool (*fails)()) {
+    EnterCriticalSection(TrackerLock());
+    g_countedThread = GetCurrentThreadId();
+    ++g_countMark;
+    g_allocationFails = fails;
+    g_counting = true;
+    LeaveCriticalSection(TrackerLock());
+}
+
+void AfxEndCountedAllocations() {
+    EnterCriticalSection(TrackerLock());
+    g_counting = false;
+    g_allocationFails = nullptr;
+    LeaveCriticalSection(TrackerLock());
+}
+
+std::string AfxDescribeCountedBlocks() {
+    std::string text;
+    AfxUncountedAllocations description;
+    EnterCriticalSection(TrackerLock());
+    for (BlockHeader* header = g_firstBlock; header; header = header->next) {
+        if (header->mark == 0 || header->mark != g_countMark)
+            continue;
+        char line[400];
+        if (header->file)
+            std::snprintf(line, sizeof line, " %u bytes from %s(%d)", static_cast<unsigned>(header->size), header->file,
+                          header->line);
+        else
+            std::snprintf(line, sizeof line, " %u bytes from code at", static_cast<unsigned>(header->size));
+        text += line;
+        for (std::size_t i = 0; !header->file && i < std::size(header->callers) && header->callers[i]; ++i) {
+            std::snprintf(line, sizeof line, " %p", header->callers[i]);
+            text += line;
+        }
+        text += ";";
+    }
+    LeaveCriticalSection(TrackerLock());
+    return text;
+}
+
+std::size_t AfxCountedBlocksAlive() {
+    std::size_t count = 0;
+    EnterCriticalSection(TrackerLock());
+    for (BlockHeader* header = g_firstBlock; header; header = header->next)
+        if (header->mark != 0 && header->mark == g_countMark)
+            ++count;
+    LeaveCriticalSection(TrackerLock());
+    return count;
+}
+
+// Only the counted thread changes the depth, and only its allocations read it.
+AfxUncountedAllocations::AfxUncountedAllocations() : m_counted(GetCurrentThreadId() == g_countedThread) {
+    if (m_counted)
+        ++g_uncountedDepth;
+}
+AfxUncountedAllocations::~AfxUncountedAllocations() {
+    if (m_counted)
+        --g_uncountedDepth;
+}
+
+void* operator new(std::size_t size) { return Allocate(size, nullptr, 0, __builtin_return_address(0)); }
+void* operator new[](std::size_t size) { return Allocate(size, nullptr, 0, __builtin_return_address(0)); }
 void operator delete(void* block) noexcept { AfxTrackedFree(block); }
 void operator delete[](void* block) noexcept { AfxTrackedFree(block); }
 void operator delete(void* block, std::size_t) noexcept { AfxTrackedFree(block); }
@@ -248,6 +371,12 @@ void AfxTrackedFree(void* block) noexcept { ::operator delete(block); }
 std::size_t AfxTrackedBlockCount() { return 0; }
 std::size_t AfxTrackedBadFreeCount() { return 0; }
 std::size_t AfxDumpTrackedBlocks() { return 0; }
+void AfxBeginCountedAllocations(bool (*)()) {}
+void AfxEndCountedAllocations() {}
+std::size_t AfxCountedBlocksAlive() { return 0; }
+std::string AfxDescribeCountedBlocks() { return {}; }
+AfxUncountedAllocations::AfxUncountedAllocations() : m_counted(false) {}
+AfxUncountedAllocations::~AfxUncountedAllocations() {}
 void* operator new(std::size_t size, TrackedTag) { return ::operator new(size); }
 void operator delete(void* block, TrackedTag) noexcept { ::operator delete(block); }
 #endif

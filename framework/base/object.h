@@ -107,6 +107,28 @@ std::size_t AfxTrackedBadFreeCount();
 // Writes one line per live tracked block to the debugger output and returns how many there are.
 std::size_t AfxDumpTrackedBlocks();
 
+// What one stretch of work allocates, tagged or not (diagnostic builds; nothing otherwise): the
+// blocks the calling thread allocates between Begin and End are marked, so that those still alive
+// afterwards can be counted. When `fails` is given it is asked before each of those allocations
+// whether it fails, as it would with no memory left (std::bad_alloc).
+void AfxBeginCountedAllocations(bool (*fails)() = nullptr);
+void AfxEndCountedAllocations();
+// Blocks of the last stretch that are still alive.
+std::size_t AfxCountedBlocksAlive();
+// Each of them: its size, and its source line or the address of the code that allocated it.
+std::string AfxDescribeCountedBlocks();
+// While one lives, the stretch's thread allocates uncounted and unfailed: a test's own records.
+class AfxUncountedAllocations {
+public:
+    AfxUncountedAllocations();
+    ~AfxUncountedAllocations();
+    AfxUncountedAllocations(const AfxUncountedAllocations&) = delete;
+    AfxUncountedAllocations& operator=(const AfxUncountedAllocations&) = delete;
+
+private:
+    bool m_counted;
+};
+
 struct TrackedTag {
     const char* file;
     int line;

@@ -159,7 +159,7 @@ bool FileReplacement::Replace(Method method) {
     // ReplaceFileW keeps the creation time and security. With a backup name, a replacement
     // that fails half-way leaves the old content under that name, from where it is put back.
     if (ReplaceFileW(m_target.c_str(), m_temporary.c_str(), backup.c_str(), 0, nullptr, nullptr)) {
-        m_aside = backup;
+        m_aside = std::move(backup); // a move: nothing can fail between the replacement and its tidying
         DeleteNow(m_aside);
         return true;
     }

@@ -22,8 +22,10 @@ bool IsEmptyKey(HKEY key) {
 } // namespace
 
 void CRegistryProfile::SetKeys(std::wstring companyKey, std::wstring appName) {
-    m_strCompanyKey = std::move(companyKey);
-    m_strAppName = std::move(appName);
+    // Copied into the storage the names had: a start that names the same keys again (each
+    // start of the program inside one test process) keeps no new storage past its end.
+    m_strCompanyKey.assign(companyKey);
+    m_strAppName.assign(appName);
 }
 
 // Each key is opened (and made where missing) by its whole path in one call: every call is a

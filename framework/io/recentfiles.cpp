@@ -36,10 +36,11 @@ void CRecentFileList::Add(const wchar_t* path) {
     std::size_t at = 0;
     while (at + 1 < m_arrNames.size() && !SamePath(m_arrNames[at], name))
         ++at;
-    // Shift the entries above the old position (or the last one) down by one.
-    for (; at > 0; --at)
-        m_arrNames[at] = m_arrNames[at - 1];
-    m_arrNames[0] = name;
+    // The entries above the old position (or the last one) move down by one, and the new name
+    // takes the top: by swaps and a move, which cannot fail half-way through.
+    const auto begin = m_arrNames.begin();
+    std::rotate(begin, begin + static_cast<std::ptrdiff_t>(at), begin + static_cast<std::ptrdiff_t>(at) + 1);
+    m_arrNames[0] = std::move(name);
 }
 
 void CRecentFileList::Remove(int index) {
@@ -60,17 +61,22 @@ bool CRecentFileList::ReadNames(const CRegistryProfile& profile, std::vector<std
 }
 
 void CRecentFileList::ReadList(const CRegistryProfile& profile) {
+    // Read whole before the list changes: a read cut short (no memory left) leaves it as it was
+    // and not read, so that the exit step does not write it over the stored one.
     std::vector<std::wstring> stored;
-    m_bReadWhole = ReadNames(profile, stored);
+    const bool whole = ReadNames(profile, stored);
+    std::vector<std::wstring> names(m_arrNames.size());
     std::size_t filled = 0;
     for (const std::wstring& name : stored) {
         // Only sensible paths are taken from the registry, each file once.
         if (name.empty() || name.size() >= kMaxLongPath)
             continue;
-        auto taken = m_arrNames.begin() + static_cast<std::ptrdiff_t>(filled);
-        if (std::none_of(m_arrNames.begin(), taken, [&](const std::wstring& kept) { return SamePath(kept, name); }))
-            m_arrNames[filled++] = name;
+        auto taken = names.begin() + static_cast<std::ptrdiff_t>(filled);
+        if (std::none_of(names.begin(), taken, [&](const std::wstring& kept) { return SamePath(kept, name); }))
+            names[filled++] = name;
     }
+    m_arrNames.swap(names);
+    m_bReadWhole = whole;
 }
 
 void CRecentFileList::WriteList(CRegistryProfile& profile) const {

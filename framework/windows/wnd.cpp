@@ -360,8 +360,16 @@ void CWnd::CenterWindow(HWND alternateOwner) {
     SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+namespace {
+// The classes registered so far, by name, kept until the program's end.
+std::unordered_map<std::wstring, bool>& RegisteredClasses() {
     static std::unordered_map<std::wstring, bool> registered;
+    return registered;
+}
+} // namespace
+
+const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon) {
+    auto& registered = RegisteredClasses();
     wchar_t name[96];
     std::swprintf(name, 96, L"ZelFw:%x:%p:%p:%p", classStyle, static_cast<void*>(cursor),
                   static_cast<void*>(background), static_cast<void*>(icon));
@@ -382,6 +390,17 @@ const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH backg
         }
     }
     return it->first.c_str();
+}
+
+void AfxUnregisterWndClasses() {
+    auto& registered = RegisteredClasses();
+    for (auto it = registered.begin(); it != registered.end();) {
+        // A class that still has windows stays registered, and known.
+        if (UnregisterClassW(it->first.c_str(), AfxGetInstanceHandle()) || GetLastError() == ERROR_CLASS_DOES_NOT_EXIST)
+            it = registered.erase(it);
+        else
+            ++it;
+    }
 }
 
 const wchar_t* AfxFrameOrViewClassName() {

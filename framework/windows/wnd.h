@@ -141,3 +141,5 @@ LRESULT CALLBACK AfxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 const wchar_t* AfxRegisterWndClass(UINT classStyle, HCURSOR cursor, HBRUSH background, HICON icon);
 // The class name used for frame windows and views.
 const wchar_t* AfxFrameOrViewClassName();
+// Unregisters the classes registered above, at the program's end (AfxWinTerm).
+void AfxUnregisterWndClasses();

@@ -1,5 +1,8 @@
 #include "failpoints.h"
 
+#include "base/object.h"
+
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -13,6 +16,8 @@ struct RunState {
     int failing = 0;
     const char* refused = nullptr;
     DWORD refusedError = 0;
+    Counted counted = Counted::calls;
+    int programAtWork = 0; // depth of ProgramAtWork scopes on the counting thread
     std::vector<Call> calls;
     std::vector<Made> made;
 };
@@ -63,21 +68,49 @@ void* RealFunction(const char* dll, const char* name) {
 
 } // namespace
 
+bool AllocationFails() {
+    if (!g_run.on || GetCurrentThreadId() != g_run.thread || g_run.counted != Counted::allocations ||
+        g_run.programAtWork == 0)
+        return false;
+    AfxUncountedAllocations records;
+    g_run.calls.push_back({"operator new", ""});
+    if (static_cast<int>(g_run.calls.size()) != g_run.failing)
+        return false;
+    // Where it fails, for a finding to name (addr2line turns the addresses into lines).
+    void* callers[12] = {};
+    const USHORT found = RtlCaptureStackBackTrace(3, 12, callers, nullptr);
+    for (USHORT i = 0; i < found; ++i) {
+        char address[24];
+        std::snprintf(address, sizeof address, " %p", callers[i]);
+        g_run.calls.back().where += address;
+    }
+    return true;
+}
+
+// Only the test's main thread enters the program.
+ProgramAtWork::ProgramAtWork() { ++g_run.programAtWork; }
+ProgramAtWork::~ProgramAtWork() { --g_run.programAtWork; }
+
 namespace detail {
 bool CallFails(const char* name, DWORD* error) {
     if (!g_run.on || GetCurrentThreadId() != g_run.thread)
         return false;
+    AfxUncountedAllocations records;
     if (g_run.refused && std::strcmp(g_run.refused, name) == 0) {
         *error = g_run.refusedError;
         return true;
     }
-    g_run.calls.push_back({name});
+    if (g_run.counted != Counted::calls)
+        return false;
+    g_run.calls.push_back({name, ""});
     return static_cast<int>(g_run.calls.size()) == g_run.failing;
 }
 
 void Made(const char* name, void* object) {
-    if (g_run.on && GetCurrentThreadId() == g_run.thread)
+    if (g_run.on && GetCurrentThreadId() == g_run.thread) {
+        AfxUncountedAllocations records;
         g_run.made.push_back({name, object});
+    }
 }
 } // namespace detail
 
@@ -123,13 +156,14 @@ void FailPoints::Patch(void** slot, void* function) {
     VirtualProtect(slot, sizeof(void*), protection, &protection);
 }
 
-void FailPoints::Begin(int failing, const char* refused, DWORD refusedError) {
+void FailPoints::Begin(int failing, const char* refused, DWORD refusedError, Counted counted) {
     g_run.calls.clear();
     g_run.made.clear();
     g_run.thread = GetCurrentThreadId();
     g_run.failing = failing;
     g_run.refused = refused;
     g_run.refusedError = refusedError;
+    g_run.counted = counted;
     g_run.on = true;
 }
 

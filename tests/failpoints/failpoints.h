@@ -6,6 +6,8 @@
 //   int calls = points.End().size();
 //   points.Begin(7);  ... the path ...      // the same path, its 7th call failing
 //
+// Counting allocations instead, the Nth allocation of the run throws std::bad_alloc.
+//
 // Only calls made on the thread that called Begin are counted, so the test's own threads (the
 // box watcher) are left alone. The functions the program looks up by name in libraries it loads
 // on first use (the common dialogs, the printer list) are caught by the lookup: GetProcAddress
@@ -32,6 +34,22 @@ template <std::size_t N> struct Name {
 enum class Failure {
     returnsValue,     // returns the failure value, the error in GetLastError
     returnsErrorCode, // returns the error code itself (the registry functions)
+};
+
+// What a run counts as its failure points: the patched calls, or the allocations of the program
+// (each throwing std::bad_alloc in turn; diagnostic builds, whose allocator asks).
+enum class Counted { calls, allocations };
+
+// Asked by the allocator before each allocation of a run: true when this one fails. Only the
+// program's allocations are failure points: those made while a ProgramAtWork lives (a command
+// sent, the start, the end), not those of the test judging what the program did.
+bool AllocationFails();
+class ProgramAtWork {
+public:
+    ProgramAtWork();
+    ~ProgramAtWork();
+    ProgramAtWork(const ProgramAtWork&) = delete;
+    ProgramAtWork& operator=(const ProgramAtWork&) = delete;
 };
 
 namespace detail {
@@ -101,6 +119,7 @@ Import Imported(const char* dll, decltype(StandIn<FunctionName, Function>::failu
 // One call the program made, in order.
 struct Call {
     std::string function;
+    std::string where; // for the failing allocation: the return addresses of its callers
 };
 
 // An object the program made during a run.
@@ -120,7 +139,7 @@ public:
     // Starts counting this thread's calls; the call numbered `failing` (from 1) fails, none
     // when 0. A function named in `refused` fails every time with that code (a file system
     // without an operation, say) and is not counted.
-    void Begin(int failing, const char* refused = nullptr, DWORD refusedError = 0);
+    void Begin(int failing, const char* refused = nullptr, DWORD refusedError = 0, Counted counted = Counted::calls);
     // Stops counting; the calls made since Begin.
     std::vector<Call> End();
     // The objects noted during the last run.

@@ -1,5 +1,7 @@
 #include "zel_imports.h"
 
+#include "base/object.h"
+
 #include <commctrl.h>
 #include <commdlg.h>
 #include <ole2.h>
@@ -43,7 +45,10 @@ template <Name N, class F> void FailsWith(F function) { StandIn<N, F>::failWith 
 
 } // namespace
 
-void ChooseInFileDialogs(const std::wstring& name) { g_chosenName = name; }
+void ChooseInFileDialogs(const std::wstring& name) {
+    AfxUncountedAllocations records;
+    g_chosenName = name;
+}
 
 std::vector<Import> ZelImports() {
     constexpr DWORD denied = ERROR_ACCESS_DENIED;
@@ -59,6 +64,7 @@ std::vector<Import> ZelImports() {
     StandIn<"CreateDCW", decltype(&::CreateDCW)>::notesWhatItMakes = true;
     StandIn<"CreateDIBitmap", decltype(&::CreateDIBitmap)>::notesWhatItMakes = true;
     StandIn<"CreateFontIndirectW", decltype(&::CreateFontIndirectW)>::notesWhatItMakes = true;
+    StandIn<"CreateDIBSection", decltype(&::CreateDIBSection)>::notesWhatItMakes = true;
     return {
         // Files and handles.
         Imported<"CreateFileW", decltype(&::CreateFileW)>("kernel32.dll", INVALID_HANDLE_VALUE, denied),
@@ -117,6 +123,9 @@ std::vector<Import> ZelImports() {
         Imported<"CreateDIBitmap", decltype(&::CreateDIBitmap)>("gdi32.dll", nullptr, noMemory),
         Imported<"CreateFontIndirectW", decltype(&::CreateFontIndirectW)>("gdi32.dll", nullptr, noMemory),
         Imported<"SaveDC", decltype(&::SaveDC)>("gdi32.dll", 0, noMemory),
+        // The toolbar's pictures scaled to the screen's DPI.
+        Imported<"GetDIBits", decltype(&::GetDIBits)>("gdi32.dll", 0, noMemory),
+        Imported<"CreateDIBSection", decltype(&::CreateDIBSection)>("gdi32.dll", nullptr, noMemory),
         Imported<"StartDocW", decltype(&::StartDocW)>("gdi32.dll", SP_ERROR, ERROR_PRINT_CANCELLED),
         Imported<"StartPage", decltype(&::StartPage)>("gdi32.dll", SP_ERROR, ERROR_NOT_ENOUGH_MEMORY),
         Imported<"EndPage", decltype(&::EndPage)>("gdi32.dll", SP_ERROR, ERROR_DISK_FULL),

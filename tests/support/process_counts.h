@@ -44,14 +44,24 @@ inline long countWindows(DWORD pid) {
     return count;
 }
 
-// Kernel handles a process holds, from the system's handle list: GetProcessHandleCount
-// answers 0 under Wine 8. -1 when unreadable.
-inline long countHandles(DWORD pid) {
+// A kernel handle a process holds: its value and the system's number for its object type.
+struct HeldHandle {
+    USHORT value;
+    BYTE type;
+    bool operator<(const HeldHandle& other) const { return value < other.value; }
+};
+
+// The kernel handles a process holds, from the system's handle list (GetProcessHandleCount
+// answers 0 under Wine 8); empty with *readable false when the list cannot be read.
+inline std::vector<HeldHandle> handlesOf(DWORD pid, bool* readable = nullptr) {
     using QueryFn = LONG(NTAPI*)(ULONG, PVOID, ULONG, PULONG);
     static const auto query = reinterpret_cast<QueryFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    std::vector<HeldHandle> held;
+    if (readable)
+        *readable = false;
     if (!query)
-        return -1;
+        return held;
     struct Entry { // SYSTEM_HANDLE_ENTRY
         ULONG ownerPid;
         BYTE objectType;
@@ -68,16 +78,24 @@ inline long countHandles(DWORD pid) {
         if (status == 0)
             break;
         if (status != static_cast<LONG>(0xC0000004) || buffer.size() >= (64u << 20)) // not STATUS_INFO_LENGTH_MISMATCH
-            return -1;
+            return held;
         buffer.resize(buffer.size() * 2);
     }
     ULONG count = *reinterpret_cast<const ULONG*>(buffer.data());
     const auto* entries = reinterpret_cast<const Entry*>(buffer.data() + sizeof(ULONG_PTR));
-    long mine = 0;
     for (ULONG i = 0; i < count; ++i)
         if (entries[i].ownerPid == pid)
-            ++mine;
-    return mine;
+            held.push_back({entries[i].handle, entries[i].objectType});
+    if (readable)
+        *readable = true;
+    return held;
+}
+
+// How many kernel handles a process holds; -1 when unreadable.
+inline long countHandles(DWORD pid) {
+    bool readable = false;
+    const std::size_t count = handlesOf(pid, &readable).size();
+    return readable ? static_cast<long>(count) : -1;
 }
 
 } // namespace zeltest

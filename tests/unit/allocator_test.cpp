@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <thread>
+#include <vector>
+
 using namespace zeltest;
 
 TEST(TrackedAllocator, CountsTaggedBlocksUntilTheyAreFreed) {
@@ -37,6 +41,56 @@ TEST(TrackedAllocator, ABlockFreedTwiceIsReportedAndTheSecondFreeIgnored) {
     AfxTrackedFree(kept);
     EXPECT_EQ(AfxTrackedBlockCount(), live);
     EXPECT_EQ(AfxTrackedBadFreeCount(), badFrees + 1);
+#endif
+}
+
+// The freed block's memory is not handed back at once: blocks of its size allocated since would
+// otherwise reuse it, and the second free would free one of them.
+TEST(TrackedAllocator, ABlockFreedTwiceIsCaughtAfterItsSizeWasAllocatedAgain) {
+#ifndef _DEBUG
+    GTEST_SKIP() << "release builds keep no record";
+#else
+    std::size_t badFrees = AfxTrackedBadFreeCount();
+    void* block = AfxTrackedAlloc(40, __FILE__, __LINE__);
+    AfxTrackedFree(block);
+    std::vector<void*> since;
+    for (int i = 0; i < 200; ++i)
+        since.push_back(AfxTrackedAlloc(40, __FILE__, __LINE__));
+    std::size_t live = AfxTrackedBlockCount();
+    AfxTrackedFree(block);
+    EXPECT_EQ(AfxTrackedBadFreeCount(), badFrees + 1);
+    EXPECT_EQ(AfxTrackedBlockCount(), live) << "the second free took a block allocated since";
+    for (void* other : since)
+        AfxTrackedFree(other);
+    EXPECT_EQ(AfxTrackedBadFreeCount(), badFrees + 1);
+#endif
+}
+
+// A stretch of work's blocks are counted tagged or not, on its own thread only, and the test's
+// own records are left out.
+TEST(TrackedAllocator, CountsEveryBlockAStretchLeavesAndFailsTheOnesAsked) {
+#ifndef _DEBUG
+    GTEST_SKIP() << "release builds keep no record";
+#else
+    static int asked = 0;
+    asked = 0;
+    AfxBeginCountedAllocations([] { return ++asked == 3; });
+    auto untagged = std::make_unique<int>(1);
+    auto tagged = std::unique_ptr<CFile>(DEBUG_NEW CFile);
+    EXPECT_THROW(std::make_unique<int>(3), std::bad_alloc);
+    auto freed = std::make_unique<int>(4);
+    freed.reset();
+    {
+        AfxUncountedAllocations records;
+        auto record = std::make_unique<int>(5);
+        std::unique_ptr<int> fromOtherThread;
+        std::thread([&fromOtherThread] { fromOtherThread = std::make_unique<int>(6); }).join();
+        AfxEndCountedAllocations();
+        EXPECT_EQ(AfxCountedBlocksAlive(), 2u);
+    }
+    EXPECT_EQ(asked, 4) << "asked for each counted allocation, the records and the other thread's left out";
+    untagged.reset();
+    EXPECT_EQ(AfxCountedBlocksAlive(), 1u);
 #endif
 }
 
