@@ -140,6 +140,8 @@ private:
     bool IsSecondClick(POINT point, LONG time) const;
     void DockBack();
     void OnCloseBox();
+    // A click on the frame or its bar: the program comes forward, the tool frame stays inactive.
+    void OnMouseActivate();
     CDockSite* m_pDockSite = nullptr;
     CControlBar* m_pBar = nullptr;
     bool m_bCaptionActive = false; // as the main frame's: the tool frame itself is never active
