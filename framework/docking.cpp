@@ -15,6 +15,7 @@ constexpr DWORD kFloatExStyle = WS_EX_TOOLWINDOW;
 // Posted to a tool frame when its main frame becomes active. The system keeps the tool frames
 // above the frame that owns them, but under Wine the frame made active is shown over them all the
 // same, and the clicks made on them go to it: put back on top, they are shown and clicked again.
+// Where the order of windows has not changed (a box that closes), Wine restacks nothing here.
 constexpr UINT kRaiseOverOwner = 0x036F;
 } // namespace
 
