@@ -298,10 +298,8 @@ void CDockSite::FloatAgain(CControlBar* bar) {
 
 void CDockSite::OnFrameActivation(bool active) {
     for (CControlBar* bar : m_listControlBars)
-        if (CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame) {
-            floatFrame->m_bCaptionActive = active;
-            ::SendMessageW(floatFrame->m_hWnd, WM_NCACTIVATE, active, 0);
-        }
+        if (CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame)
+            floatFrame->FollowFrameActivation(active);
 }
 
 void CDockSite::FloatControlBar(CControlBar* bar, POINT topLeft) {

@@ -7,6 +7,11 @@
 namespace {
 constexpr DWORD kFloatStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr DWORD kFloatExStyle = WS_EX_TOOLWINDOW;
+// Posted to a tool frame when its main frame becomes active. The system keeps the tool frames
+// above the frame that owns them, but under Wine the frame made active is shown over them all the
+// same, and the clicks made on them go to it: put back on top, they are shown and clicked again.
+// Where the order of windows has not changed (a box that closes), Wine restacks nothing here.
+constexpr UINT kRaiseOverOwner = 0x036F;
 } // namespace
 
 const CRuntimeClass CMiniDockFrameWnd::classCMiniDockFrameWnd = {"CMiniDockFrameWnd", 0xFFFF, nullptr,
@@ -152,11 +157,34 @@ void CMiniDockFrameWnd::OnCloseBox() {
     }
 }
 
+void CMiniDockFrameWnd::OnMouseActivate() {
+    // A click on the bar leaves the main frame the active window, with its menu and keyboard
+    // focus, so the tool frame itself is never activated. But nothing else brings the program
+    // forward either: the system does that for a caption press in its own drag, which ours
+    // replaces, or for a click it may activate. So a click while another program is active brings
+    // the main frame forward first; the click then goes on to act, and the caption follows.
+    HWND main = m_pDockSite ? m_pDockSite->Frame().m_hWnd : nullptr;
+    if (main && GetForegroundWindow() != main && IsWindowEnabled(main))
+        SetForegroundWindow(main);
+}
+
+void CMiniDockFrameWnd::FollowFrameActivation(bool active) {
+    m_bCaptionActive = active;
+    SendMessage(WM_NCACTIVATE, active);
+    // Once the activation has run its course: see kRaiseOverOwner.
+    if (active)
+        PostMessageW(m_hWnd, kRaiseOverOwner, 0, 0);
+}
+
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_MOUSEACTIVATE:
-        // Clicking the bar leaves the main frame active, with its menu and keyboard focus.
+        OnMouseActivate();
         return MA_NOACTIVATE;
+    case kRaiseOverOwner:
+        if (m_pDockSite && GetForegroundWindow() == m_pDockSite->Frame().m_hWnd && ::IsWindowVisible(m_hWnd))
+            SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return 0;
     case WM_NCACTIVATE:
         // A palette of the main frame: its caption is drawn active while the frame is active.
         return CWnd::WindowProc(message, m_bCaptionActive, lParam);

@@ -17,6 +17,8 @@ public:
     void RecalcLayout();
     // The size of a tool frame whose client area is `barSize`.
     static SIZE WindowSizeFor(SIZE barSize);
+    // The main frame became active or inactive: the caption follows, as a palette's does.
+    void FollowFrameActivation(bool active);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -33,6 +35,8 @@ private:
     bool IsSecondClick(POINT point, LONG time) const;
     void DockBack();
     void OnCloseBox();
+    // A click on the frame or its bar: the program comes forward, the tool frame stays inactive.
+    void OnMouseActivate();
     CBarSite* m_pDockSite = nullptr;
     CControlBar* m_pBar = nullptr;
     bool m_bCaptionActive = false; // as the main frame's: the tool frame itself is never active

@@ -24,13 +24,9 @@ public:
 
 private:
     static bool set(COLORREF colour) {
-        wchar_t self[MAX_PATH] = L"";
-        GetModuleFileNameW(nullptr, self, MAX_PATH);
-        std::wstring helper = self;
-        helper = helper.substr(0, helper.find_last_of(L'\\') + 1) + L"zel_set_syscolor.exe";
         wchar_t arguments[32];
         swprintf(arguments, 32, L" %d %06lx", COLOR_BTNFACE, static_cast<unsigned long>(colour));
-        return runProgram(L"\"" + helper + L"\"" + arguments) == 0u;
+        return runProgram(L"\"" + helperPath(L"zel_set_syscolor.exe") + L"\"" + arguments) == 0u;
     }
     COLORREF m_old;
     bool m_set = false;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -233,6 +236,111 @@ TEST_F(Docking, TheFloatingToolbarIsDeadWhileAModalBoxIsUp) {
     EXPECT_TRUE(zel.waitNoDialog());
     EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 5s));
     EXPECT_TRUE(zel.mainEnabled());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Another program is active: a click on the floating toolbar brings Zel forward as it acts.
+
+namespace {
+// Whether a window's caption is drawn active: its left end, past the border and before any text,
+// has the active caption's colour, or the inactive one's.
+std::optional<bool> captionDrawnActive(HWND window) {
+    RECT outer = windowRect(window), client = clientOnScreen(window);
+    const int border = client.left - outer.left;
+    const LONG middle = (outer.top + border + client.top) / 2; // no menu: the caption ends at the client
+    auto picture = capture(RECT{outer.left + border, middle, outer.left + border + 2, middle + 1});
+    if (!picture)
+        return std::nullopt;
+    if (picture->at(0, 0) == GetSysColor(COLOR_ACTIVECAPTION))
+        return true;
+    if (picture->at(0, 0) == GetSysColor(COLOR_INACTIVECAPTION))
+        return false;
+    return std::nullopt;
+}
+
+// The floating toolbar, and another program's window beside it, away from the tool frame.
+class FloatingBehindAnotherProgram : public Docking {
+protected:
+    void SetUp() override {
+        Docking::SetUp();
+        floatToolbar();
+        other =
+            std::make_unique<ZelProcess>(ZelProcess::Program{helperPath(L"zel_other_program.exe")}, L"20 560 300 150");
+        ASSERT_NE(other->waitMainWindow(L"Autre programme"), nullptr);
+    }
+    void TearDown() override {
+        other->close();
+        other->waitExit();
+        Docking::TearDown();
+    }
+    // A click into the other program's window makes it the active program; Zel's floating
+    // caption then shows Zel inactive.
+    void activateOther() {
+        ASSERT_TRUE(click(centre(clientOnScreen(other->mainWindow()))));
+        ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == other->mainWindow(); }, 5s));
+        EXPECT_TRUE(waitUntil([&] { return captionDrawnActive(toolFrame()) == false; }, 5s));
+    }
+    // The About button's click opens the About box at once, active; closed, Zel's window is.
+    void aboutFromTheToolbar() {
+        auto rects = itemRects();
+        ASSERT_EQ(rects.size(), 10u);
+        ASSERT_TRUE(click(centre(rects[9])));
+        HWND about = zel.waitDialog(L"", 5s);
+        ASSERT_NE(about, nullptr) << "the click ran no command";
+        EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == about; }, 5s));
+        EXPECT_TRUE(waitUntil([&] { return captionDrawnActive(about) == true; }, 5s)) << "the box looks inactive";
+        pressButton(about, IDOK);
+        ASSERT_TRUE(zel.waitNoDialog());
+        EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == main(); }, 5s));
+        ASSERT_TRUE(waitUntil([&] { return IsWindowEnabled(toolFrame()) != FALSE; }, 5s)); // the box's end is over
+    }
+    std::unique_ptr<ZelProcess> other;
+};
+} // namespace
+
+TEST_F(FloatingBehindAnotherProgram, AClickOnAButtonRunsItsCommandAndBringsZelForward) {
+    activateOther();
+    aboutFromTheToolbar();
+    EXPECT_NE(GetForegroundWindow(), other->mainWindow());
+}
+
+TEST_F(FloatingBehindAnotherProgram, ItsCaptionAndItsCloseBoxBringZelForwardAsTheyAct) {
+    HWND frame = toolFrame();
+    struct Press {
+        const char* name;
+        std::function<void()> act;   // the click, made once the other program is active
+        std::function<bool()> acted; // what it did
+    };
+    RECT start = windowRect(frame);
+    const int captionMiddle = clientOnScreen(frame).top - (GetSystemMetrics(SM_CYSMCAPTION) + 1) / 2;
+    const Press presses[] = {
+        {"a drag by the caption",
+         [&] {
+             ASSERT_TRUE(dragMouse(POINT{centre(start).x, captionMiddle}, POINT{centre(start).x + 40, captionMiddle}));
+         },
+         [&] { return windowRect(frame).left == start.left + 40; }},
+        {"the close box",
+         [&] {
+             RECT now = windowRect(frame);
+             ASSERT_TRUE(click(POINT{clientOnScreen(frame).right - GetSystemMetrics(SM_CXSMSIZE) / 2 - 1,
+                                     captionMiddle + now.top - start.top}));
+         },
+         [&] { return !IsWindowVisible(frame); }},
+    };
+    for (const Press& press : presses) {
+        SCOPED_TRACE(press.name);
+        activateOther();
+        press.act();
+        EXPECT_TRUE(waitUntil(press.acted, 5s));
+        EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == main(); }, 5s)) << "Zel is not brought forward";
+        if (IsWindowVisible(frame)) {
+            EXPECT_TRUE(waitUntil([&] { return captionDrawnActive(frame) == true; }, 5s));
+        }
+    }
+    // The next click, on the bar shown again, acts as the first did.
+    zel.postCommand(kViewToolbar);
+    ASSERT_TRUE(waitUntil([&] { return IsWindowVisible(frame) != FALSE; }, 5s));
+    aboutFromTheToolbar();
 }
 
 TEST_F(Docking, FloatingToolbarReshapesIntoRowsAndDocksBack) {

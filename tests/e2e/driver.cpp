@@ -228,8 +228,22 @@ void clickButton(HWND dialog, int buttonId) {
 
 // ---------------------------------------------------------------------------------------
 
-ZelProcess::ZelProcess(const std::wstring& args, std::optional<WORD> showState) {
-    std::wstring exe = zelExePath();
+std::wstring helperPath(const std::wstring& name) {
+    wchar_t self[MAX_PATH] = L"";
+    DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        fail("cannot find the test program's own path");
+    std::wstring path(self, n);
+    return path.substr(0, path.find_last_of(L'\\') + 1) + name;
+}
+
+ZelProcess::ZelProcess(const std::wstring& args, std::optional<WORD> showState)
+    : ZelProcess(zelExePath(), args, showState) {}
+
+ZelProcess::ZelProcess(const Program& program, const std::wstring& args)
+    : ZelProcess(program.exe, args, std::nullopt) {}
+
+ZelProcess::ZelProcess(const std::wstring& exe, const std::wstring& args, std::optional<WORD> showState) {
     std::wstring cmdline = L"\"" + exe + L"\"";
     if (!args.empty())
         cmdline += L" " + args;

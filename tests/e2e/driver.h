@@ -41,6 +41,8 @@ inline constexpr int kMessageBoxTextId = 0xFFFF;
 
 // Path of Zel.exe, from the environment variable ZEL_EXE (a Unix path gets the Z: drive).
 std::wstring zelExePath();
+// Path of a helper program built beside this test program.
+std::wstring helperPath(const std::wstring& name);
 
 // Generic window helpers, usable on any window of any process.
 std::wstring windowText(HWND hwnd);
@@ -71,6 +73,11 @@ public:
     // and, when given, the show state passed in STARTUPINFO (SW_HIDE, SW_SHOWMAXIMIZED, ...).
     // Throws std::runtime_error when the process cannot be created.
     explicit ZelProcess(const std::wstring& args = L"", std::optional<WORD> showState = std::nullopt);
+    // Starts another program of the tests the same way, watched the same way.
+    struct Program {
+        std::wstring exe;
+    };
+    ZelProcess(const Program& program, const std::wstring& args);
     ~ZelProcess(); // kills the process if it still runs
     ZelProcess(const ZelProcess&) = delete;
     ZelProcess& operator=(const ZelProcess&) = delete;
@@ -126,6 +133,7 @@ public:
     void kill();
 
 private:
+    ZelProcess(const std::wstring& exe, const std::wstring& args, std::optional<WORD> showState);
     std::vector<HWND> topLevelWindows() const;
     HANDLE process_ = nullptr;
     HANDLE thread_ = nullptr;

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 using namespace zeltest;
 
@@ -26,12 +28,23 @@ const Request kClose{"a close", WM_CLOSE, 0};
 const Request kExit{"Exit", WM_COMMAND, ID_APP_EXIT};
 const Request kEndSession{"the end of the session", WM_ENDSESSION, TRUE};
 
-// A loop run inside a handler; `during` runs once the loop is running, on whatever thread
-// then runs (the messages it posts are handled inside the loop).
+// A loop run inside a handler; `during` runs on a thread of its own once the loop is running, so
+// that what it posts or sends is handled inside the loop.
 struct Loop {
     const char* name;
     std::function<void(CFrameWnd*, const std::function<void()>& during)> run;
 };
+
+// The loop of a box the frame's command opens: `during`, then the box is answered.
+Loop BoxOfCommand(const char* name, WORD command, WPARAM answer) {
+    return {name, [command, answer](CFrameWnd* frame, const std::function<void()>& during) {
+                BoxWatcher watcher([&during, answer](HWND box) {
+                    during();
+                    PostMessageW(box, WM_COMMAND, answer, 0);
+                });
+                frame->SendMessage(WM_COMMAND, command);
+            }};
+}
 
 const Loop kLoops[] = {
     {"a message box",
@@ -42,28 +55,83 @@ const Loop kLoops[] = {
          });
          AfxMessageBox(L"Attendez.");
      }},
-    {"a modal dialog",
-     [](CFrameWnd* frame, const std::function<void()>& during) {
-         BoxWatcher watcher([&during](HWND box) {
-             during();
-             PostMessageW(box, WM_COMMAND, IDOK, 0);
-         });
-         frame->SendMessage(WM_COMMAND, ID_APP_ABOUT);
-     }},
+    BoxOfCommand("a modal dialog", ID_APP_ABOUT, IDOK),
+    BoxOfCommand("the Open dialog", ID_FILE_OPEN, IDCANCEL),
     {"a toolbar drag",
      [](CFrameWnd* frame, const std::function<void()>& during) {
          CControlBar* bar = frame->GetControlBar(AFX_IDW_TOOLBAR);
+         const HWND window = bar->m_hWnd;
          RECT rect{};
-         GetWindowRect(bar->m_hWnd, &rect);
-         during();
-         PostMessageW(bar->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1); // the drag ends where it began
+         GetWindowRect(window, &rect);
+         std::thread dragging([&during, window, thread = GetCurrentThreadId()] {
+             GUITHREADINFO info{};
+             info.cbSize = sizeof info;
+             for (int i = 0; i < 500 && !(GetGUIThreadInfo(thread, &info) && info.hwndCapture == window); ++i)
+                 Sleep(10);
+             during();
+             PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 1); // the drag ends where it began
+         });
          bar->BeginDrag(POINT{rect.left + 3, rect.top + 3});
+         dragging.join();
      }},
 };
+
+// A recent list as an earlier run left it in the registry.
+const std::wstring kRecentSection = kAppKey + L"\\Recent File List";
+const std::vector<std::wstring> kRecent{L"C:\\lettres\\un.zel", L"C:\\lettres\\deux.zel", L"C:\\trois.zel"};
+
+void StoreRecent(const std::vector<std::wstring>& names) {
+    for (std::size_t i = 0; i < names.size(); ++i)
+        RegSetKeyValueW(HKEY_CURRENT_USER, kRecentSection.c_str(), (L"File" + std::to_wstring(i + 1)).c_str(), REG_SZ,
+                        names[i].c_str(), static_cast<DWORD>((names[i].size() + 1) * sizeof(wchar_t)));
+}
+
+std::vector<std::wstring> StoredRecent() {
+    std::vector<std::wstring> names;
+    wchar_t name[MAX_PATH];
+    DWORD size = sizeof name;
+    for (int i = 1; RegGetValueW(HKEY_CURRENT_USER, kRecentSection.c_str(), (L"File" + std::to_wstring(i)).c_str(),
+                                 RRF_RT_REG_SZ, nullptr, name, &size) == ERROR_SUCCESS;
+         ++i, size = sizeof name)
+        names.push_back(name);
+    return names;
+}
 
 class NestedLoops : public ZelRunning {
 protected:
     bool SettingsWritten() const { return KeyExists(kAppKey + L"\\Settings"); }
+    // Starts the program afresh over the stored recent list; the frame's window.
+    HWND StartOverTheRecentList() {
+        DeleteAppKey();
+        StoreRecent(kRecent);
+        if (!StartZel())
+            return nullptr;
+        frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+        theApp.SetPreviewPages(2); // a setting the exit step writes
+        return frame->m_hWnd;
+    }
+    // What the system sends at the end of the session: whether it may end, then that it ends.
+    static bool EndTheSession(HWND window) {
+        const bool allowed = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != FALSE;
+        SendMessageW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+        return allowed;
+    }
+    // The exit step ran: the settings and the recent list whole are in the registry. Taken away,
+    // the rest of the run, up to the program's end, brings back nothing: the step ran once.
+    void ExpectWrittenOnceUpToTheEnd() {
+        EXPECT_TRUE(SettingsWritten());
+        EXPECT_EQ(StoredRecent(), kRecent);
+        DeleteAppKey();
+        // Were the process not ended by the system: the user closes what is left, and the main
+        // loop runs up to the quit of that close.
+        if (CWnd* main = AfxGetMainWnd())
+            main->SendMessage(WM_CLOSE);
+        theApp.Run();
+        frame = nullptr;
+        EXPECT_FALSE(SettingsWritten()) << "the exit step ran again";
+        EXPECT_FALSE(KeyExists(kRecentSection)) << "the exit step ran again";
+        AfxWinTerm();
+    }
     // The main loop as the entry point runs it, until its quit message; the exit code.
     static int RunToTheQuit() {
         PostQuitMessage(0);
@@ -139,4 +207,42 @@ TEST_F(NestedLoops, TheEndOfTheSessionAndThenTheLoopsQuitRunTheExitStepOnce) {
     // The frame's close posted the loop's quit; were the process still there, its loop ends.
     RunToTheQuit();
     EXPECT_FALSE(SettingsWritten()) << "the exit step ran again";
+}
+
+// The system asks whether the session may end, then ends it, both sent while the loop runs: yes
+// for a document with nothing to save, nothing destroyed, the exit step once, and the Debug
+// allocator sees no block freed twice and none left at the program's end.
+TEST_F(NestedLoops, TheSessionsEndAskedAndToldInsideALoopWritesEverythingOnceAndDestroysNothing) {
+    StopZel();
+    const std::size_t blocks = AfxTrackedBlockCount(), badFrees = AfxTrackedBadFreeCount();
+    for (const Loop& loop : kLoops) {
+        SCOPED_TRACE(loop.name);
+        HWND window = StartOverTheRecentList();
+        ASSERT_NE(window, nullptr);
+        bool allowed = false;
+        loop.run(frame, [&] { allowed = EndTheSession(window); });
+        EXPECT_TRUE(allowed);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(AfxGetMainWnd(), frame);
+        ExpectWrittenOnceUpToTheEnd();
+        EXPECT_EQ(AfxTrackedBadFreeCount(), badFrees);
+        EXPECT_EQ(AfxTrackedBlockCount(), blocks);
+    }
+}
+
+// The preview is a mode of the main loop, no loop of its own: the session's end leaves it, closes
+// the frame as at Close, and runs the exit step once.
+TEST_F(NestedLoops, TheSessionsEndWithThePreviewShownClosesItThenTheFrameAndWritesEverythingOnce) {
+    StopZel();
+    const std::size_t blocks = AfxTrackedBlockCount(), badFrees = AfxTrackedBadFreeCount();
+    HWND window = StartOverTheRecentList();
+    ASSERT_NE(window, nullptr);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    ASSERT_TRUE(frame->IsInPrintPreview());
+    EXPECT_TRUE(EndTheSession(window));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(AfxGetMainWnd(), nullptr);
+    ExpectWrittenOnceUpToTheEnd();
+    EXPECT_EQ(AfxTrackedBadFreeCount(), badFrees);
+    EXPECT_EQ(AfxTrackedBlockCount(), blocks);
 }
