@@ -173,7 +173,7 @@ void CMiniDockFrameWnd::FollowFrameActivation(bool active) {
     SendMessage(WM_NCACTIVATE, active);
     // Once the activation has run its course: see kRaiseOverOwner.
     if (active)
-        PostMessageW(m_hWnd, kRaiseOverOwner, 0, 0);
+        ::PostMessageW(m_hWnd, kRaiseOverOwner, 0, 0);
 }
 
 LRESULT CMiniDockFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

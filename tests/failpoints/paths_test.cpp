@@ -113,6 +113,7 @@ std::string Difference(const std::set<std::wstring>& found, const std::set<std::
         if (!found.contains(name))
             text.append(" gone ").append(Narrow(name));
     return text;
+}
 
 // A handle held now that was not held before the sweep: its type's name, and the file it is
 // open on, for a file.
@@ -545,10 +546,12 @@ protected:
     // The counting run, then one run per call with that call failing; the tally is printed.
     // Every call of the path failing in turn; then, where the allocator can fail them, every
     // allocation. A path run with a call refused throughout is the same path's allocations again.
-    void TryEveryFailurePoint(const Path& path, const char* refused = nullptr, DWORD refusedError = 0) {
-        Sweep(path, failpoints::Counted::calls, refused, refusedError);
+    // The sweep of calls, then in Debug builds the sweep of allocations; the first one's tally.
+    Tally TryEveryFailurePoint(const Path& path, const char* refused = nullptr, DWORD refusedError = 0) {
+        Tally tally = Sweep(path, failpoints::Counted::calls, refused, refusedError);
         if (kAllocationsFail && !refused && sweepAllocations)
             Sweep(path, failpoints::Counted::allocations);
+        return tally;
     }
 
     Tally Sweep(const Path& path, failpoints::Counted counted, const char* refused = nullptr, DWORD refusedError = 0) {
