@@ -47,12 +47,23 @@ void CDocument::SetTitle(const wchar_t* title) {
 }
 
 void CDocument::SetPathName(const wchar_t* path, BOOL addToRecentList) {
-    m_strPathName = FullPathOrAsGiven(path);
-    // The title is the file's name, without its folder.
-    SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
-    CRecentFileList* recentFiles = m_pDocTemplate ? m_pDocTemplate->GetRecentFileList() : nullptr;
-    if (addToRecentList && recentFiles)
-        recentFiles->Add(m_strPathName.c_str());
+    TakePathName(FullPathOrAsGiven(path), addToRecentList);
+}
+
+void CDocument::TakePathName(std::wstring fullPath, BOOL addToRecentList) {
+    m_strPathName = std::move(fullPath);
+    // Known by its new name from here on. The title and the recent list only show that name:
+    // short of memory for them, they stay as they were, and the save or open that led here,
+    // which has taken effect, is not reported as failed.
+    try {
+        // The title is the file's name, without its folder.
+        SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
+        CRecentFileList* recentFiles = m_pDocTemplate ? m_pDocTemplate->GetRecentFileList() : nullptr;
+        if (addToRecentList && recentFiles)
+            recentFiles->Add(m_strPathName.c_str());
+    } catch (const std::bad_alloc&) {
+        TRACE(traceGeneral, 0, "%s", "no memory to show the document's new name\n");
+    }
 }
 
 void CDocument::AddView(CView* view) {
@@ -247,10 +258,12 @@ BOOL CDocument::DoSave(const wchar_t* path, BOOL replace) {
                                  FALSE))
             return FALSE;
     }
+    // The name is made before the save, which cannot be taken back once done.
+    std::wstring fullName = replace ? FullPathOrAsGiven(newName) : std::wstring();
     if (!OnSaveDocument(newName.c_str()))
         return FALSE;
     if (replace)
-        SetPathName(newName.c_str());
+        TakePathName(std::move(fullName));
     return TRUE;
 }
 
@@ -415,14 +428,16 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVi
         }
     } else {
         // A failed open leaves the document as it was (OnOpenDocument), and its frame when it
-        // existed before.
+        // existed before. The name is made first: once the content is read, nothing may fail
+        // before the document is known by it.
+        std::wstring fullPath = FullPathOrAsGiven(path);
         if (!doc->OnOpenDocument(path)) {
             m_lastOpenFailedOnFile = true;
             if (created)
                 frame->DestroyWindow();
             return nullptr;
         }
-        doc->SetPathName(path);
+        doc->TakePathName(std::move(fullPath));
     }
     CWinThread* thread = AfxGetThread();
     if (created && thread && !thread->m_pMainWnd)

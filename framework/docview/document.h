@@ -41,6 +41,8 @@ public:
     virtual void SetTitle(const wchar_t* title);
     const std::wstring& GetPathName() const { return m_strPathName; }
     virtual void SetPathName(const wchar_t* path, BOOL addToRecentList = TRUE);
+    // The same with the full path already made: it cannot fail to name the document.
+    void TakePathName(std::wstring fullPath, BOOL addToRecentList = TRUE);
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     BOOL IsModified() const { return m_bModified; }
     void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }
