@@ -44,7 +44,6 @@ SIZE TextExtent(HFONT font, const std::wstring& text) {
 
 } // namespace
 
-
 const CRuntimeClass CStatusBar::classCStatusBar = {"CStatusBar", 0xFFFF, nullptr, &CControlBar::classCControlBar};
 const CRuntimeClass* CStatusBar::GetRuntimeClass() const { return &classCStatusBar; }
 

@@ -266,7 +266,7 @@ struct Tally {
     int tried = 0;
     int lost = 0;
     int wrong = 0;
-    int inTheTest = 0; // allocation failures that fell in the test's own judging, not the program
+    int inTheTest = 0;                   // allocation failures that fell in the test's own judging, not the program
     std::map<std::string, int> silent;   // function -> runs that carried on without a word
     std::map<std::string, int> outcomes; // outcome -> runs
     std::map<std::wstring, int> told;    // message -> runs that showed it
