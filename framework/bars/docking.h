@@ -33,6 +33,7 @@ private:
 
 // The bars of one frame and the places they stand. The frame lays out what stands along its
 // edges; when a bar moves, the dock site asks it to (WM_RECALCPARENT).
+// Its overrides of CBarSite are said there.
 class CDockSite final : public CBarSite {
 public:
     explicit CDockSite(CWnd& frame) : m_frame(frame) {}
@@ -50,7 +51,6 @@ public:
     void SetEdgeRect(UINT dockBarId, const RECT& clientRect);
 
     void AddControlBar(CControlBar* bar) override;
-    // Forgets a bar that goes, wherever it stands.
     void RemoveControlBar(CControlBar* bar) override;
     const std::vector<CControlBar*>& ControlBars() const { return m_listControlBars; }
     // Enables or disables the tool frames of the floating bars, with the frame.
@@ -63,17 +63,13 @@ public:
     // Moves the bar into a tool frame of its own whose top-left corner is at this screen point.
     // Where that frame cannot be made, the bar stays where it was.
     void FloatControlBar(CControlBar* bar, POINT topLeft);
-    // Floats the bar where it floated last, or where it stands when it never floated.
     void FloatAgain(CControlBar* bar) override;
     // The frame's activation changed: the tool frames' captions follow it, as palettes do.
     void OnFrameActivation(bool active);
     // The dock bar that takes a bar dropped at this screen point, or 0 when it would float.
     UINT DockBarAtPoint(const CControlBar* bar, POINT screenPoint) const;
-    // Shows or hides the bar, with its tool frame while it floats; the frame is not laid out.
     void ShowControlBar(CControlBar* bar, BOOL show) override;
-    // Asks the frame to lay out its edges again.
     void RecalcLayout() override;
-    // Lets the user drag the bar from this screen point: it docks or floats where it is dropped.
     void TrackDrag(CControlBar* bar, POINT start) override;
 
 private:
