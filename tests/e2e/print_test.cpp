@@ -270,11 +270,15 @@ TEST_F(Preview, TheBarsUnderlinedLettersAndTabWorkFromTheKeyboard) {
         return info.hwndFocus;
     };
     ASSERT_FALSE(enabled(AFX_ID_PREVIEW_ZOOMOUT));
-    HWND pages = focus();
+    const HWND pages = PreviewWindow(zel).Handle();
+    ASSERT_TRUE(waitUntil([&] { return focus() == pages; }, 5s)) << "the click gave the pages the keyboard";
 
+    // A button's letter clicks it, which gives it the focus for a moment: the zoom is seen from
+    // here before the bar hands the keyboard back, so the focus is waited for too.
     ASSERT_TRUE(xdotool("key alt+i"));
     EXPECT_TRUE(waitUntil([&] { return enabled(AFX_ID_PREVIEW_ZOOMOUT); }, 5s)) << "Alt+I zooms in";
-    EXPECT_EQ(focus(), pages) << "the pages keep the keyboard after a button's letter";
+    EXPECT_TRUE(waitUntil([&] { return focus() == pages; }, 5s))
+        << "the pages keep the keyboard after a button's letter";
     ASSERT_TRUE(xdotool("key alt+o"));
     EXPECT_TRUE(waitUntil([&] { return !enabled(AFX_ID_PREVIEW_ZOOMOUT); }, 5s)) << "Alt+O zooms out";
     ASSERT_TRUE(xdotool("key alt+t"));
