@@ -16,6 +16,20 @@
 namespace {
 bool g_oleInitialized = false;
 
+// Ends OLE at the end of the exit step, when it was begun, even if the settings could not be
+// written first: the failure is told by the step's caller.
+class OleEnd {
+public:
+    OleEnd() = default;
+    OleEnd(const OleEnd&) = delete;
+    OleEnd& operator=(const OleEnd&) = delete;
+    ~OleEnd() {
+        if (g_oleInitialized)
+            OleUninitialize();
+        g_oleInitialized = false;
+    }
+};
+
 // The registration switches end the run without saving settings.
 bool IsRegistrationRun(CCommandLineInfo::ShellCommand command) {
     return command == CCommandLineInfo::AppRegister || command == CCommandLineInfo::AppUnregister;
@@ -90,12 +104,9 @@ void CWinApp::ParseCommandLine(CCommandLineInfo& info) {
 }
 
 int CWinApp::ExitInstance() {
+    OleEnd oleEnd;
     if (!IsRegistrationRun(m_nShellCommandRun))
         SaveStdProfileSettings();
-    if (g_oleInitialized) {
-        OleUninitialize();
-        g_oleInitialized = false;
-    }
     return CWinThread::ExitInstance();
 }
 

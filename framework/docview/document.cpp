@@ -47,22 +47,29 @@ void CDocument::SetTitle(const wchar_t* title) {
 }
 
 void CDocument::SetPathName(const wchar_t* path, BOOL addToRecentList) {
-    TakePathName(FullPathOrAsGiven(path), addToRecentList);
+    TakeName(MakeName(path ? path : L""), addToRecentList);
 }
 
-void CDocument::TakePathName(std::wstring fullPath, BOOL addToRecentList) {
-    m_strPathName = std::move(fullPath);
-    // Known by its new name from here on. The title and the recent list only show that name:
-    // short of memory for them, they stay as they were, and the save or open that led here,
-    // which has taken effect, is not reported as failed.
+CDocument::Name CDocument::MakeName(const std::wstring& path) {
+    Name name{FullPathOrAsGiven(path), {}};
+    name.title = name.path.substr(name.path.find_last_of(L"\\/") + 1);
+    return name;
+}
+
+void CDocument::TakeName(Name name, BOOL addToRecentList) {
+    // Moved, not copied, and the frame's title made without allocating: known by its new name
+    // from here on, whatever memory is left.
+    m_strPathName = std::move(name.path);
+    m_strTitle = std::move(name.title);
+    UpdateFrameTitles();
+    // The recent list only shows the name: short of memory for it, it stays as it was, and the
+    // save or open that led here, which has taken effect, is not reported as failed.
     try {
-        // The title is the file's name, without its folder.
-        SetTitle(m_strPathName.substr(m_strPathName.find_last_of(L"\\/") + 1).c_str());
         CRecentFileList* recentFiles = m_pDocTemplate ? m_pDocTemplate->GetRecentFileList() : nullptr;
         if (addToRecentList && recentFiles)
             recentFiles->Add(m_strPathName.c_str());
     } catch (const std::bad_alloc&) {
-        TRACE(traceGeneral, 0, "%s", "no memory to show the document's new name\n");
+        TRACE(traceGeneral, 0, "%s", "no memory to add the document to the recent files\n");
     }
 }
 
@@ -259,11 +266,11 @@ BOOL CDocument::DoSave(const wchar_t* path, BOOL replace) {
             return FALSE;
     }
     // The name is made before the save, which cannot be taken back once done.
-    std::wstring fullName = replace ? FullPathOrAsGiven(newName) : std::wstring();
+    Name name = replace ? MakeName(newName) : Name{};
     if (!OnSaveDocument(newName.c_str()))
         return FALSE;
     if (replace)
-        TakePathName(std::move(fullName));
+        TakeName(std::move(name));
     return TRUE;
 }
 
@@ -430,14 +437,14 @@ CDocument* CSingleDocTemplate::OpenDocumentFile(const wchar_t* path, BOOL makeVi
         // A failed open leaves the document as it was (OnOpenDocument), and its frame when it
         // existed before. The name is made first: once the content is read, nothing may fail
         // before the document is known by it.
-        std::wstring fullPath = FullPathOrAsGiven(path);
+        CDocument::Name name = CDocument::MakeName(path);
         if (!doc->OnOpenDocument(path)) {
             m_lastOpenFailedOnFile = true;
             if (created)
                 frame->DestroyWindow();
             return nullptr;
         }
-        doc->TakePathName(std::move(fullPath));
+        doc->TakeName(std::move(name));
     }
     CWinThread* thread = AfxGetThread();
     if (created && thread && !thread->m_pMainWnd)

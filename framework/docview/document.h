@@ -41,8 +41,14 @@ public:
     virtual void SetTitle(const wchar_t* title);
     const std::wstring& GetPathName() const { return m_strPathName; }
     virtual void SetPathName(const wchar_t* path, BOOL addToRecentList = TRUE);
-    // The same with the full path already made: it cannot fail to name the document.
-    void TakePathName(std::wstring fullPath, BOOL addToRecentList = TRUE);
+    // A name made whole before the save or the load it follows, which cannot be taken back:
+    // taking it afterwards cannot fail.
+    struct Name {
+        std::wstring path;  // full
+        std::wstring title; // the file's name, without its folder
+    };
+    static Name MakeName(const std::wstring& path);
+    void TakeName(Name name, BOOL addToRecentList = TRUE);
     CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
     BOOL IsModified() const { return m_bModified; }
     void SetModifiedFlag(BOOL modified = TRUE) { m_bModified = modified; }

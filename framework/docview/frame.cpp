@@ -11,6 +11,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <array>
+#include <cwchar>
+#include <string_view>
 #include <utility>
 
 const CRuntimeClass CFrameWnd::classCFrameWnd = {"CFrameWnd", 0xFFFF, nullptr, &CWnd::classCWnd};
@@ -159,18 +163,45 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
         BringWindowToTop(m_hWnd);
 }
 
+namespace {
+
+// A window title made in a buffer of its own: it follows a save or an open that has taken effect,
+// and nothing after those may fail for want of memory. A title too long for it is cut short.
+class TitleBuffer {
+public:
+    void Append(std::wstring_view text) {
+        const std::size_t room = m_text.size() - 1 - m_length;
+        const std::size_t taken = std::min(text.size(), room);
+        std::copy_n(text.begin(), taken, m_text.begin() + static_cast<std::ptrdiff_t>(m_length));
+        m_length += taken;
+        m_text[m_length] = L'\0';
+    }
+    const wchar_t* c_str() const { return m_text.data(); }
+
+private:
+    std::array<wchar_t, 1024> m_text{};
+    std::size_t m_length = 0;
+};
+
+} // namespace
+
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     if (!m_hWnd || !(GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
         return;
     CDocument* doc = GetActiveDocument();
-    std::wstring title = m_strTitle;
+    TitleBuffer title;
     if (addToTitle && doc) {
-        if (GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_PREFIXTITLE)
-            title = doc->GetTitle() + L" - " + m_strTitle;
-        else
-            title = m_strTitle + L" - " + doc->GetTitle();
+        const bool documentFirst = (GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_PREFIXTITLE) != 0;
+        title.Append(documentFirst ? doc->GetTitle() : m_strTitle);
+        title.Append(L" - ");
+        title.Append(documentFirst ? m_strTitle : doc->GetTitle());
+    } else {
+        title.Append(m_strTitle);
     }
-    if (GetWindowText() != title)
+    // Set only when it changes: each setting repaints the caption.
+    std::array<wchar_t, 1024> shown{};
+    if (::GetWindowTextW(m_hWnd, shown.data(), static_cast<int>(shown.size())) == 0 ||
+        std::wcscmp(shown.data(), title.c_str()) != 0)
         SetWindowText(title.c_str());
 }
 

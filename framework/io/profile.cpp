@@ -101,22 +101,26 @@ BOOL CRegistryProfile::WriteInt(const wchar_t* section, const wchar_t* entry, in
 }
 
 BOOL CRegistryProfile::WriteString(const wchar_t* section, const wchar_t* entry, const wchar_t* value) {
-    UniqueRegKey key(GetSectionKey(section));
-    if (!key)
-        return FALSE;
-    if (!entry)
-        return RegDeleteTreeW(key.get(), nullptr) == ERROR_SUCCESS;
-    if (!value)
-        return RegDeleteValueW(key.get(), entry) == ERROR_SUCCESS;
-    DWORD bytes = static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t));
-    return RegSetValueExW(key.get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) == ERROR_SUCCESS;
+    Section opened = OpenSection(section);
+    return opened && opened.WriteString(entry, value);
 }
 
 BOOL CRegistryProfile::DeleteValue(const wchar_t* section, const wchar_t* entry) {
-    UniqueRegKey key(GetSectionKey(section));
-    if (!key)
-        return FALSE;
-    LSTATUS status = RegDeleteValueW(key.get(), entry);
+    Section opened = OpenSection(section);
+    return opened && opened.DeleteValue(entry);
+}
+
+BOOL CRegistryProfile::Section::WriteString(const wchar_t* entry, const wchar_t* value) {
+    if (!entry)
+        return RegDeleteTreeW(m_key.get(), nullptr) == ERROR_SUCCESS;
+    if (!value)
+        return RegDeleteValueW(m_key.get(), entry) == ERROR_SUCCESS;
+    DWORD bytes = static_cast<DWORD>((wcslen(value) + 1) * sizeof(wchar_t));
+    return RegSetValueExW(m_key.get(), entry, 0, REG_SZ, reinterpret_cast<const BYTE*>(value), bytes) == ERROR_SUCCESS;
+}
+
+BOOL CRegistryProfile::Section::DeleteValue(const wchar_t* entry) {
+    LSTATUS status = RegDeleteValueW(m_key.get(), entry);
     return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 

@@ -3,6 +3,8 @@
 // open.
 #pragma once
 
+#include "base/handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -28,6 +30,21 @@ public:
     BOOL DeleteSection(const wchar_t* section);
     // Removes the program's key with everything under it, and the company key once empty.
     BOOL Unregister();
+
+    // One section held open for a run of changes that must not stop half-way for want of memory:
+    // its path is made once, as it opens, and its changes allocate nothing.
+    class Section {
+    public:
+        explicit Section(HKEY key) : m_key(key) {}
+        explicit operator bool() const { return m_key.get() != nullptr; }
+        // As the profile's own, below.
+        BOOL WriteString(const wchar_t* entry, const wchar_t* value);
+        BOOL DeleteValue(const wchar_t* entry);
+
+    private:
+        UniqueRegKey m_key;
+    };
+    Section OpenSection(const wchar_t* section) const { return Section(GetSectionKey(section)); }
 
     // HKCU\Software\<company>\<application>, created when missing; null without a profile.
     HKEY GetAppRegistryKey() const;

@@ -93,18 +93,22 @@ bool CRecentFileList::WriteNames(CRegistryProfile& profile, const std::vector<st
     const wchar_t* section = m_strSectionName.c_str();
     if (std::all_of(names.begin(), names.end(), [](const std::wstring& name) { return name.empty(); }))
         return profile.DeleteSection(section) != FALSE;
+    // All that needs memory is made before the first change: a write cut short would leave a
+    // mixture of the two lists.
+    std::vector<std::wstring> entries;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        entries.push_back(EntryName(m_strEntryFormat, static_cast<int>(i) + 1));
+    CRegistryProfile::Section opened = profile.OpenSection(section);
+    if (!opened)
+        return false;
     // The new names go over the old ones before any old one is removed: a process ended at any
     // step leaves a list in the registry, never an empty section.
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::wstring entry = EntryName(m_strEntryFormat, static_cast<int>(i) + 1);
-        if (!names[i].empty() && !profile.WriteString(section, entry.c_str(), names[i].c_str()))
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (!names[i].empty() && !opened.WriteString(entries[i].c_str(), names[i].c_str()))
             return false;
-    }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        std::wstring entry = EntryName(m_strEntryFormat, static_cast<int>(i) + 1);
-        if (names[i].empty() && !profile.DeleteValue(section, entry.c_str()))
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i].empty() && !opened.DeleteValue(entries[i].c_str()))
             return false;
-    }
     return true;
 }
 
