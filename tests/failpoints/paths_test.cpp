@@ -302,6 +302,10 @@ protected:
         DeleteFileW(printer::kDefaultOutput);
     }
 
+    static bool QuitWaiting() {
+        MSG quit;
+        return PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
+    }
     CFrameWnd* Frame() const { return dynamic_cast<CFrameWnd*>(AfxGetMainWnd()); }
     CPayloadDoc* Payload() const {
         return Frame() ? dynamic_cast<CPayloadDoc*>(Frame()->GetActiveDocument()) : nullptr;
@@ -466,11 +470,20 @@ protected:
             for (const std::wstring& message : messages)
                 ++tally.told[message];
 
-        // ...and once it has closed.
+        // A program that goes on with its quit message waiting would end at its next message.
+        if (AfxGetMainWnd() && QuitWaiting()) {
+            wrong = true;
+            note("the program goes on with a quit message waiting");
+        }
+
+        // ...and once it has closed. Its end posted a quit, which ends this process's loop in the
+        // program; the next run is a new process, which has none.
         records.reset();
         if (AfxGetMainWnd())
             StopZel();
         AfxWinTerm();
+        for (MSG quit; PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);) {
+        }
         AfxEndCountedAllocations();
         watcher.reset();
         if (failedInTheTest) {
@@ -634,10 +647,6 @@ TEST_F(FailurePoints, EveryImportIsFoundInTheExecutable) {
 }
 
 TEST_F(FailurePoints, StartUpToTheFirstIdle) {
-    // Its allocation sweep finds an open fault: an allocation failing in the frame's first title
-    // (CFrameWnd::OnUpdateFrameTitle under InitialUpdateFrame, 4 failure points) ends the start
-    // with no message seen. Swept again once that is fixed (docs/reliability.md).
-    sweepAllocations = false;
     TryEveryFailurePoint({"start-up", [] {}, [this] { return Start(); }, true});
 }
 
@@ -651,12 +660,6 @@ TEST_F(FailurePoints, New) {
 }
 
 TEST_F(FailurePoints, OpenAnExistingFile) {
-    // Its allocation sweep finds an open fault, the start-up's: once the content is read, an
-    // allocation failing in the frame's title (CFrameWnd::OnUpdateFrameTitle, from the name's
-    // title and from InitialUpdateFrame, 7 failure points) either tells the user while the
-    // document holds the new file under its new name, or leaves the window's title as it was.
-    // Swept again once that is fixed (docs/reliability.md).
-    sweepAllocations = false;
     TryEveryFailurePoint(
         {.name = "Open",
          .prepare = [] { UsePayloadDocument(kDocumentBefore); },
@@ -720,10 +723,6 @@ TEST_F(FailurePoints, PrintPreviewOpenedPagedZoomedAndClosed) {
 }
 
 TEST_F(FailurePoints, ClosingWithTheSettingsWrittenToTheRegistry) {
-    // Its allocation sweep finds an open fault: an allocation failing in the exit step leaves the
-    // frame's window, and at 6 failure points the recent-file list in the registry is neither the
-    // old nor the new one. Swept again once that is fixed (docs/reliability.md).
-    sweepAllocations = false;
     TryEveryFailurePoint({"closing", [this] { OpenExisting(); },
                           [] {
                               failpoints::ProgramAtWork work;

@@ -53,7 +53,8 @@ private:
     std::thread m_thread;
 };
 
-// Processes the messages waiting for this thread, then runs one idle round of the program.
+// Processes the messages waiting for this thread, then runs one idle round of the program. A
+// quit message ends it, as it ends the program's loop, and stays in the queue.
 void PumpMessages();
 
 // Starts the program inside the test process as a plain start would (no command-line document).
