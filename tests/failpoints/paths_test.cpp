@@ -650,7 +650,8 @@ TEST_F(FailurePoints, StartUpToTheFirstIdleAt144Dpi) {
     wchar_t asked[8] = L"";
     if (GetEnvironmentVariableW(L"ZEL_DPI", asked, 8) == 0 || std::wstring(asked) != L"144")
         GTEST_SKIP() << "run by tests/e2e/dpi-prefix.sh in a prefix at 144 DPI (CTest failpoints.StartUpAt144Dpi)";
-    // As the program's entry point does before any window; else the windows are told 96 DPI.
+    // As the program's entry point does before any window (Wine 8 shows this process the screen's
+    // DPI without it too; Windows would show it 96).
     AfxDeclareDpiAwareness();
     ASSERT_EQ(AfxDpiOfWindow(nullptr), 144u) << "the prefix's DPI";
     // The start-up's allocation sweep is off at 96 DPI for an open fault of the frame's first
