@@ -648,7 +648,8 @@ TEST_F(FailurePoints, StartUpToTheFirstIdle) {
 // prefix of its own (tests/e2e/dpi-prefix.sh), which names the DPI in ZEL_DPI.
 TEST_F(FailurePoints, StartUpToTheFirstIdleAt144Dpi) {
     wchar_t asked[8] = L"";
-    if (GetEnvironmentVariableW(L"ZEL_DPI", asked, 8) == 0 || std::wstring(asked) != L"144")
+    if (GetEnvironmentVariableW(L"ZEL_DPI", asked, static_cast<DWORD>(std::size(asked))) == 0 ||
+        std::wstring(asked) != L"144")
         GTEST_SKIP() << "run by tests/e2e/dpi-prefix.sh in a prefix at 144 DPI (CTest failpoints.StartUpAt144Dpi)";
     // As the program's entry point does before any window (Wine 8 shows this process the screen's
     // DPI without it too; Windows would show it 96).
