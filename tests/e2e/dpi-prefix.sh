@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Runs the end-to-end test of Zel at the screen's DPI at 96, 144 and 192 DPI, in a Wine prefix of
-# its own: the DPI is the prefix's (LogPixels, read when its server starts), so changing it in the
-# shared test prefix would change it under the tests running there meanwhile. The prefix is made
-# once (tools/wine-prefix.sh, a minute or so) and kept; it shares the tests' display.
-# Usage: tests/e2e/dpi-prefix.sh DIR PROGRAM   (DIR holds the prefix; PROGRAM the e2e tests)
+# Runs tests at other DPIs than the shared prefix's, in a Wine prefix of its own: the DPI is the
+# prefix's (LogPixels, read when its server starts), so changing it in the shared test prefix would
+# change it under the tests running there meanwhile. The prefix is made once (tools/wine-prefix.sh,
+# a minute or so) and kept; it shares the tests' display. The tests are told the DPI in ZEL_DPI.
+# Usage: tests/e2e/dpi-prefix.sh DIR PROGRAM [FILTER [DPI...]]
+#   DIR holds the prefix; PROGRAM is a gtest program, run once at each DPI with --gtest_filter=FILTER.
+#   By default the end-to-end tests of the screen's DPI (HighDpi.*) at 96, 144 and 192 DPI.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -12,6 +14,9 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 select_arch
 dir=$1
 program=$2
+filter=${3:-HighDpi.*}
+dpis=("${@:4}")
+[ ${#dpis[@]} -gt 0 ] || dpis=(96 144 192)
 prefix=$dir/prefix-$ZEL_WINEARCH
 mkdir -p "$dir"
 # Under emulation a prefix takes minutes to make: the emulated suite names a ready one to copy.
@@ -29,7 +34,7 @@ stop_server() {
 }
 begin_session dpi-prefix.sh
 status=0
-for dpi in 96 144 192; do
+for dpi in "${dpis[@]}"; do
     stop_server
     [ -n "$keeper_pid" ] && kill "$keeper_pid" 2>/dev/null && wait "$keeper_pid" 2>/dev/null
     rm -f "$session_tmp/idle"
@@ -39,6 +44,6 @@ for dpi in 96 144 192; do
     stop_server
     start_wine_keeper
     echo "dpi-prefix.sh: at $dpi DPI"
-    ZEL_DPI=$dpi "$root/tools/wine-run.sh" "$program" --gtest_filter='HighDpi.*' || status=1
+    ZEL_DPI=$dpi "$root/tools/wine-run.sh" "$program" --gtest_filter="$filter" || status=1
 done
 exit "$status"

@@ -15,6 +15,7 @@
 #include "payloaddoc.h"
 #include "zel_imports.h"
 
+#include "base/dpi.h"
 #include "framework.h"
 #include "printer/test_printer.h"
 #include "support/each_window.h"
@@ -270,6 +271,7 @@ struct Tally {
     std::map<std::string, int> silent;   // function -> runs that carried on without a word
     std::map<std::string, int> outcomes; // outcome -> runs
     std::map<std::wstring, int> told;    // message -> runs that showed it
+    std::map<std::string, int> callsOf;  // function -> its calls in the counting run
     std::vector<std::string> findings;
 };
 
@@ -595,14 +597,13 @@ protected:
         baselineHandles = handlesOf(GetCurrentProcessId());
         std::sort(baselineHandles.begin(), baselineHandles.end());
         tally.calls = static_cast<int>(calls.size());
-        std::map<std::string, int> perFunction;
         for (const failpoints::Call& call : calls)
-            ++perFunction[call.function];
+            ++tally.callsOf[call.function];
         for (int failing = 1; failing <= tally.calls; ++failing)
             RunOnce(path, failing, tally, nullptr, refused, refusedError);
 
         std::string functions;
-        for (const auto& [function, count] : perFunction)
+        for (const auto& [function, count] : tally.callsOf)
             functions += " " + function + "×" + std::to_string(count);
         std::string silent;
         for (const auto& [function, count] : tally.silent)
@@ -648,6 +649,25 @@ TEST_F(FailurePoints, EveryImportIsFoundInTheExecutable) {
 
 TEST_F(FailurePoints, StartUpToTheFirstIdle) {
     TryEveryFailurePoint({"start-up", [] {}, [this] { return Start(); }, true});
+}
+
+// The start-up again where the toolbar's pictures are scaled: at 144 DPI the strip is scaled
+// (GetDIBits, CreateDIBSection) before it is greyed (the same two calls), where at 96 DPI it is
+// only greyed. The DPI is the Wine prefix's, read when its server starts, so CTest runs this in a
+// prefix of its own (tests/e2e/dpi-prefix.sh), which names the DPI in ZEL_DPI.
+TEST_F(FailurePoints, StartUpToTheFirstIdleAt144Dpi) {
+    wchar_t asked[8] = L"";
+    if (GetEnvironmentVariableW(L"ZEL_DPI", asked, static_cast<DWORD>(std::size(asked))) == 0 ||
+        std::wstring(asked) != L"144")
+        GTEST_SKIP() << "run by tests/e2e/dpi-prefix.sh in a prefix at 144 DPI (CTest failpoints.StartUpAt144Dpi)";
+    // As the program's entry point does before any window (Wine 8 shows this process the screen's
+    // DPI without it too; Windows would show it 96).
+    AfxDeclareDpiAwareness();
+    ASSERT_EQ(AfxDpiOfWindow(nullptr), 144u) << "the prefix's DPI";
+    Tally tally = TryEveryFailurePoint({"start-up at 144 DPI", [] {}, [this] { return Start(); }, true});
+    for (const char* function : {"GetDIBits", "CreateDIBSection"})
+        EXPECT_EQ(tally.callsOf[function], 2)
+            << function << ": once to scale the toolbar's pictures, once to grey them";
 }
 
 TEST_F(FailurePoints, New) {
