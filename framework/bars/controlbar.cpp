@@ -13,16 +13,16 @@ SIZE CControlBar::CalcDynamicLayout(int, BOOL) { return CalcFixedLayout(FALSE, T
 
 void CControlBar::BeginDrag(POINT cursor) {
     if (m_pDockSite)
-        m_pDockSite->TrackDrag(this, cursor);
+        m_pDockSite->drag(this, cursor);
 }
 
 void CControlBar::JoinDockSite(CWnd* parent) {
     m_pDockSite = parent ? parent->GetDockSiteForBars() : nullptr;
     if (m_pDockSite)
-        m_pDockSite->AddControlBar(this);
+        m_pDockSite->join(this);
 }
 
 void CControlBar::PostNcDestroy() {
     if (m_pDockSite)
-        m_pDockSite->RemoveControlBar(this);
+        m_pDockSite->leave(this);
 }

@@ -4,6 +4,7 @@
 
 #include "windows/wnd.h"
 
+#include <functional>
 #include <optional>
 
 class CDockBar;
@@ -85,25 +86,32 @@ private:
 };
 
 // What a control bar and the tool frame that holds it may ask of the place where the frame's bars
-// stand. The frame's dock site (bars/docking.h) is that place, and it alone moves bars; bars and
-// tool frames know it only by this, so that they stand below it.
+// stand. The frame's dock site (bars/docking.h) is that place, and it alone moves bars; it fills
+// in each request with its own work. Bars and tool frames ask only through these, so that they
+// stand below it and know none of its names.
 class CBarSite {
 public:
-    virtual CWnd& Frame() const = 0;
-    virtual void AddControlBar(CControlBar* bar) = 0;
-    // Forgets a bar that goes, wherever it stands.
-    virtual void RemoveControlBar(CControlBar* bar) = 0;
-    // Docks the bar on the given dock bar (0: the one of its alignment).
-    virtual void DockControlBar(CControlBar* bar, UINT dockBarId = 0) = 0;
-    // Floats the bar where it floated last, or where it stands when it never floated.
-    virtual void FloatAgain(CControlBar* bar) = 0;
-    // Shows or hides the bar, with its tool frame while it floats; the frame is not laid out.
-    virtual void ShowControlBar(CControlBar* bar, BOOL show) = 0;
-    // Asks the frame to lay out its edges again.
-    virtual void RecalcLayout() = 0;
-    // Lets the user drag the bar from this screen point: it docks or floats where it is dropped.
-    virtual void TrackDrag(CControlBar* bar, POINT start) = 0;
+    explicit CBarSite(CWnd& frame) : m_frame(frame) {}
+    CBarSite(const CBarSite&) = delete;
+    CBarSite& operator=(const CBarSite&) = delete;
 
-protected:
-    ~CBarSite() = default;
+    CWnd& Frame() const { return m_frame; }
+
+    // A bar made as the frame's child is counted among its bars.
+    std::function<void(CControlBar* bar)> join;
+    // A bar that goes is forgotten, wherever it stands.
+    std::function<void(CControlBar* bar)> leave;
+    // The user drags the bar from this screen point: it docks or floats where it is dropped.
+    std::function<void(CControlBar* bar, POINT start)> drag;
+    // The bar floats where it floated last, or where it stands when it never floated.
+    std::function<void(CControlBar* bar)> floatAgain;
+    // The floating bar docks again on the dock bar it left last; its tool frame goes.
+    std::function<void(CControlBar* bar)> dockAgain;
+    // The bar is hidden, with its tool frame while it floats, and the frame laid out.
+    std::function<void(CControlBar* bar)> hide;
+    // The frame lays out its edges again (a bar changed its size).
+    std::function<void()> layOut;
+
+private:
+    CWnd& m_frame;
 };

@@ -188,7 +188,20 @@ RECT DragTracker::RectAt(POINT point, UINT dockBarId) const {
 }
 } // namespace
 
-void CDockSite::RecalcLayout() { m_frame.SendMessage(WM_RECALCPARENT); }
+CDockSite::CDockSite(CWnd& frame) : CBarSite(frame) {
+    join = [this](CControlBar* bar) { AddControlBar(bar); };
+    leave = [this](CControlBar* bar) { RemoveControlBar(bar); };
+    drag = [this](CControlBar* bar, POINT start) { TrackDrag(bar, start); };
+    floatAgain = [this](CControlBar* bar) { FloatAgain(bar); };
+    dockAgain = [this](CControlBar* bar) { DockControlBar(bar, bar->m_nLastDockId); };
+    hide = [this](CControlBar* bar) {
+        ShowControlBar(bar, FALSE);
+        RecalcLayout();
+    };
+    layOut = [this] { RecalcLayout(); };
+}
+
+void CDockSite::RecalcLayout() { Frame().SendMessage(WM_RECALCPARENT); }
 
 void CDockSite::EnableDocking(DWORD dockStyle) {
     // The dock bars themselves are made when a bar first docks on their edge.
@@ -334,9 +347,9 @@ void CDockSite::FloatControlBar(CControlBar* bar, POINT topLeft) {
 
 UINT CDockSite::DockBarAtPoint(const CControlBar* bar, POINT point) const {
     // How far into the client area an edge pulls a bar: 24 pixels at 100 %.
-    const int reach = AfxScaleToDpi(24, AfxDpiOfWindow(m_frame.m_hWnd));
+    const int reach = AfxScaleToDpi(24, AfxDpiOfWindow(Frame().m_hWnd));
     RECT window{};
-    GetWindowRect(m_frame.m_hWnd, &window);
+    GetWindowRect(Frame().m_hWnd, &window);
     // Ctrl held down keeps the bar floating; so does dropping it outside the frame.
     if (!PtInRect(&window, point) || (GetKeyState(VK_CONTROL) & 0x8000))
         return 0;
@@ -347,7 +360,7 @@ UINT CDockSite::DockBarAtPoint(const CControlBar* bar, POINT point) const {
         // The edge's strip, from the frame's outer edge to a little way into the client area;
         // the same whether its dock bar is made yet or not.
         RECT zone = m_edgeRects[IndexOf(id)];
-        MapWindowPoints(m_frame.m_hWnd, nullptr, reinterpret_cast<POINT*>(&zone), 2);
+        MapWindowPoints(Frame().m_hWnd, nullptr, reinterpret_cast<POINT*>(&zone), 2);
         switch (align) {
         case CBRS_ALIGN_TOP:
             zone.top = window.top;

@@ -32,15 +32,12 @@ private:
 };
 
 // The bars of one frame and the places they stand. The frame lays out what stands along its
-// edges; when a bar moves, the dock site asks it to (WM_RECALCPARENT).
-// Its overrides of CBarSite are said there.
+// edges; when a bar moves, the dock site asks it to (WM_RECALCPARENT). What bars and tool frames
+// ask of it (CBarSite) it answers with the members below.
 class CDockSite final : public CBarSite {
 public:
-    explicit CDockSite(CWnd& frame) : m_frame(frame) {}
-    CDockSite(const CDockSite&) = delete;
-    CDockSite& operator=(const CDockSite&) = delete;
+    explicit CDockSite(CWnd& frame);
 
-    CWnd& Frame() const override { return m_frame; }
     // Lets bars dock on the given edges (CBRS_ALIGN_ bits). An edge's dock bar is made when a
     // bar first docks there; an edge whose dock bar cannot be made takes no bars.
     void EnableDocking(DWORD dockStyle);
@@ -50,8 +47,6 @@ public:
     // a bar dropped near it docks there.
     void SetEdgeRect(UINT dockBarId, const RECT& clientRect);
 
-    void AddControlBar(CControlBar* bar) override;
-    void RemoveControlBar(CControlBar* bar) override;
     const std::vector<CControlBar*>& ControlBars() const { return m_listControlBars; }
     // Enables or disables the tool frames of the floating bars, with the frame.
     void EnableFloatingFrames(bool enable);
@@ -59,24 +54,28 @@ public:
 
     // Docks the bar on the given dock bar (0: the one of its alignment); a tool frame it
     // leaves goes.
-    void DockControlBar(CControlBar* bar, UINT dockBarId = 0) override;
+    void DockControlBar(CControlBar* bar, UINT dockBarId = 0);
     // Moves the bar into a tool frame of its own whose top-left corner is at this screen point.
     // Where that frame cannot be made, the bar stays where it was.
     void FloatControlBar(CControlBar* bar, POINT topLeft);
-    void FloatAgain(CControlBar* bar) override;
     // The frame's activation changed: the tool frames' captions follow it, as palettes do.
     void OnFrameActivation(bool active);
     // The dock bar that takes a bar dropped at this screen point, or 0 when it would float.
     UINT DockBarAtPoint(const CControlBar* bar, POINT screenPoint) const;
-    void ShowControlBar(CControlBar* bar, BOOL show) override;
-    void RecalcLayout() override;
-    void TrackDrag(CControlBar* bar, POINT start) override;
+    // Shows or hides the bar, with its tool frame while it floats; the frame is not laid out.
+    void ShowControlBar(CControlBar* bar, BOOL show);
+    // Asks the frame to lay out its edges again.
+    void RecalcLayout();
 
 private:
+    void AddControlBar(CControlBar* bar);
+    void RemoveControlBar(CControlBar* bar);
+    // Floats the bar where it floated last, or where it stands when it never floated.
+    void FloatAgain(CControlBar* bar);
+    void TrackDrag(CControlBar* bar, POINT start);
     void Undock(CControlBar* bar);
     // The dock bar of an edge where bars may dock, made now if it is not yet.
     CDockBar* MakeDockBar(UINT dockBarId);
-    CWnd& m_frame;
     std::vector<CControlBar*> m_listControlBars;
     // The dock bars, top, left, right, bottom (by their ids' order); kept here because each
     // lookup of a child window by id is a round trip to the window server.

@@ -82,7 +82,7 @@ void CStatusBar::UseDpi(UINT dpi) {
 void CStatusBar::FollowDpi(UINT dpi) {
     UseDpi(dpi);
     if (CBarSite* site = GetDockSite())
-        site->RecalcLayout(); // the bar's height follows its font
+        site->layOut(); // the bar's height follows its font
 }
 
 BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {

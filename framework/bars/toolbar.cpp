@@ -195,7 +195,7 @@ void CToolBar::FollowDpi() {
     SetButtons(ids.data(), static_cast<int>(ids.size()));
     if (!IsFloating()) {
         if (CBarSite* site = GetDockSite())
-            site->RecalcLayout();
+            site->layOut();
     } else if (auto* tool = dynamic_cast<CMiniDockFrameWnd*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)))) {
         tool->RecalcLayout();
     }
@@ -425,7 +425,7 @@ bool CToolBar::OnGripDoubleClick() {
     if (!GetDockSite())
         return false;
     // A double click on the grip lets the bar float where it floated last.
-    GetDockSite()->FloatAgain(this);
+    GetDockSite()->floatAgain(this);
     return true;
 }
 

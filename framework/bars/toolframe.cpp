@@ -112,7 +112,7 @@ bool CMiniDockFrameWnd::IsSecondClick(POINT point, LONG time) const {
 void CMiniDockFrameWnd::DockBack() {
     m_lastClickTime = 0;
     // Back on the dock bar it came from; that destroys this frame.
-    m_pDockSite->DockControlBar(m_pBar, m_pBar->GetLastDockId());
+    m_pDockSite->dockAgain(m_pBar);
 }
 
 void CMiniDockFrameWnd::OnCaptionPressed(POINT point) {
@@ -151,10 +151,8 @@ bool CMiniDockFrameWnd::OnNcLButtonDown(WPARAM hit, LPARAM lParam) {
 
 void CMiniDockFrameWnd::OnCloseBox() {
     // The close box hides the bar, as the View menu would.
-    if (m_pBar && m_pDockSite) {
-        m_pDockSite->ShowControlBar(m_pBar, FALSE);
-        m_pDockSite->RecalcLayout();
-    }
+    if (m_pBar && m_pDockSite)
+        m_pDockSite->hide(m_pBar);
 }
 
 void CMiniDockFrameWnd::OnMouseActivate() {
