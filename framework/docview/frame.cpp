@@ -9,9 +9,9 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <array>
 #include <cwchar>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -162,45 +162,31 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
 }
 
 namespace {
-
-// A window title made in a buffer of its own: it follows a save or an open that has taken effect,
-// and nothing after those may fail for want of memory. A title too long for it is cut short.
-class TitleBuffer {
-public:
-    void Append(std::wstring_view text) {
-        const std::size_t room = m_text.size() - 1 - m_length;
-        const std::size_t taken = std::min(text.size(), room);
-        std::copy_n(text.begin(), taken, m_text.begin() + static_cast<std::ptrdiff_t>(m_length));
-        m_length += taken;
-        m_text[m_length] = L'\0';
-    }
-    const wchar_t* c_str() const { return m_text.data(); }
-
-private:
-    std::array<wchar_t, 1024> m_text{};
-    std::size_t m_length = 0;
-};
-
+// Appends what room there is for of `text`; the title stays terminated. Titles are made in a
+// buffer of their own: one follows each save or open that has taken effect, and nothing after
+// those may fail for want of memory.
+void AppendToTitle(std::span<wchar_t> title, std::size_t& length, std::wstring_view text) {
+    length += text.copy(title.data() + length, title.size() - 1 - length);
+    title[length] = L'\0';
+}
 } // namespace
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
     if (!m_hWnd || !(GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
         return;
     CDocument* doc = GetActiveDocument();
-    TitleBuffer title;
+    std::array<wchar_t, 1024> title{}, shown{};
+    std::size_t length = 0;
+    const bool documentFirst = (GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_PREFIXTITLE) != 0;
+    AppendToTitle(title, length, addToTitle && doc && documentFirst ? doc->GetTitle() : m_strTitle);
     if (addToTitle && doc) {
-        const bool documentFirst = (GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_PREFIXTITLE) != 0;
-        title.Append(documentFirst ? doc->GetTitle() : m_strTitle);
-        title.Append(L" - ");
-        title.Append(documentFirst ? m_strTitle : doc->GetTitle());
-    } else {
-        title.Append(m_strTitle);
+        AppendToTitle(title, length, L" - ");
+        AppendToTitle(title, length, documentFirst ? m_strTitle : doc->GetTitle());
     }
     // Set only when it changes: each setting repaints the caption.
-    std::array<wchar_t, 1024> shown{};
     if (::GetWindowTextW(m_hWnd, shown.data(), static_cast<int>(shown.size())) == 0 ||
-        std::wcscmp(shown.data(), title.c_str()) != 0)
-        SetWindowText(title.c_str());
+        std::wcscmp(shown.data(), title.data()) != 0)
+        SetWindowText(title.data());
 }
 
 CDocument* CFrameWnd::GetActiveDocument() { return m_pViewActive ? m_pViewActive->GetDocument() : nullptr; }
