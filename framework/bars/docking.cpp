@@ -287,10 +287,14 @@ void CDockSite::DockControlBar(CControlBar* bar, UINT dockBarId) {
         dock->m_arrBars.push_back(bar);
         bar->m_pDockBar = dock;
     }
-    bar->m_dwStyle = (bar->m_dwStyle & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (dock->m_dwStyle & CBRS_ALIGN_ANY);
+    const DWORD style = bar->m_dwStyle;
+    bar->m_dwStyle = (style & ~(CBRS_ALIGN_ANY | CBRS_FLOATING)) | (dock->m_dwStyle & CBRS_ALIGN_ANY);
     SetParent(bar->m_hWnd, dock->m_hWnd);
-    SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 0, 0,
-                 SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The bar's borders and grip follow its edge and whether it floats; the toolbar docked at
+    // start-up, along the edge it was made for, keeps the ones it has.
+    if (bar->m_dwStyle != style)
+        SetWindowPos(bar->m_hWnd, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (CMiniDockFrameWnd* floatFrame = bar->m_pFloatFrame) {
         // The bar has left its tool frame, which goes now; floated again, it comes back there.
         RECT place{};

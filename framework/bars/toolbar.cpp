@@ -52,12 +52,6 @@ BOOL CToolBar::CreateEx(CWnd* parent, DWORD ctrlStyle, DWORD style, RECT, UINT i
     if (!CWnd::CreateEx(0, TOOLBARCLASSNAMEW, nullptr, windowStyle, RECT{0, 0, 0, 0}, parent, id))
         return FALSE;
     SendMessage(TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON));
-    if (HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS))) {
-        // Floating, the bar sits in a tool frame that never becomes active (the main frame
-        // keeps the keyboard), and a tip control shows tips only over a window inside the
-        // active one unless told to show them always.
-        SetWindowLongW(tips, GWL_STYLE, GetWindowLongW(tips, GWL_STYLE) | TTS_ALWAYSTIP);
-    }
     JoinDockSite(parent);
     if (CBarSite* site = GetDockSite()) {
         // Button clicks and tooltip requests go straight to the frame, wherever the bar sits.
@@ -438,6 +432,25 @@ bool CToolBar::OnPressBetweenButtons(POINT point) {
     return true;
 }
 
+void CToolBar::ShowTipsAlways() {
+    if (m_tipsAlways)
+        return;
+    // Asked for at the pointer's first move, not at creation: the control makes its tip window
+    // when first asked for it, and at start-up that is one top-level window more to make, and
+    // to keep above the frame as it is shown, before anyone points at a button.
+    if (HWND tips = reinterpret_cast<HWND>(SendMessage(TB_GETTOOLTIPS))) {
+        // Floating, the bar sits in a tool frame that never becomes active (the main frame
+        // keeps the keyboard), and a tip control shows tips only over a window inside the
+        // active one unless told to show them always.
+        SetWindowLongW(tips, GWL_STYLE, GetWindowLongW(tips, GWL_STYLE) | TTS_ALWAYSTIP);
+        // Made while the bar floats, the tip window belongs to the tool frame, and would go
+        // with it when the bar docks again: it belongs to the frame the bar docks in.
+        if (CBarSite* site = GetDockSite(); site && GetWindow(tips, GW_OWNER) != site->Frame().m_hWnd)
+            SetWindowLongPtrW(tips, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(site->Frame().m_hWnd));
+        m_tipsAlways = true;
+    }
+}
+
 void CToolBar::OnPaint() {
     PaintDC paint(m_hWnd);
     if (!paint.get())
@@ -449,6 +462,7 @@ void CToolBar::OnPaint() {
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_MOUSEMOVE: {
+        ShowTipsAlways();
         LRESULT result = CWnd::WindowProc(message, wParam, lParam);
         FollowPointer(AfxPointOf(lParam));
         return result;

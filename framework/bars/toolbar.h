@@ -41,6 +41,9 @@ private:
     // one: the bar follows the pointer itself so that every prompt goes when the pointer leaves.
     void FollowPointer(POINT point);
     void EndFlyBy();
+    // Its tips shown even while the bar floats in a tool frame that is never active.
+    void ShowTipsAlways();
+    bool m_tipsAlways = false;
     // The pictures and their greyed copies: the control only borrows them.
     UniqueImageList m_imageList;
     UniqueImageList m_disabledList;

@@ -157,7 +157,9 @@ void CFrameWnd::ActivateFrame(int cmdShow) {
     if (cmdShow != -1)
         ShowWindow(cmdShow);
     AfxStartupMark("frame: shown");
-    if (IsWindowVisible())
+    // A frame the show has just made the foreground window is on top already: moving it there
+    // again would be one more window change as it is first drawn.
+    if (IsWindowVisible() && GetForegroundWindow() != m_hWnd)
         BringWindowToTop(m_hWnd);
 }
 

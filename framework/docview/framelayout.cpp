@@ -35,6 +35,9 @@ public:
     void Finish() {
         if (m_positions)
             EndDeferWindowPos(std::exchange(m_positions, nullptr));
+        // A hidden frame is drawn whole, children and all, when it is shown.
+        if (!IsWindowVisible(m_frame))
+            m_moved.clear();
         for (const auto& [hwnd, before] : m_moved) {
             RECT after = InFrame(hwnd);
             if (!EqualRect(&before, &after))

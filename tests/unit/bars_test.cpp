@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <set>
+#include <vector>
 
 using namespace zeltest;
 
@@ -441,7 +442,44 @@ StatusSizes SizesOf(CStatusBar& bar) {
     sizes.height = window.bottom - window.top;
     return sizes;
 }
+
+BOOL CALLBACK CollectTipWindow(HWND hwnd, LPARAM found) {
+    wchar_t name[64] = L"";
+    GetClassNameW(hwnd, name, 64);
+    if (CompareStringOrdinal(name, -1, TOOLTIPS_CLASSW, -1, TRUE) == CSTR_EQUAL)
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(hwnd);
+    return TRUE;
+}
+
+// The tip windows of this thread: the toolbar's, once made.
+std::vector<HWND> TipWindows() {
+    std::vector<HWND> tips;
+    EnumThreadWindows(GetCurrentThreadId(), CollectTipWindow, reinterpret_cast<LPARAM>(&tips));
+    return tips;
+}
 } // namespace
+
+// The toolbar asks for its tip window when the pointer first moves over it, not at start-up.
+// Made while the bar floats, the window still belongs to the frame: it outlives the tool frame
+// when the bar docks again, and shows even over a bar in a frame that is not active.
+TEST_F(Bars, TheTipWindowIsMadeAtThePointersFirstMoveAndOutlivesTheToolFrame) {
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+    PumpMessages();
+    ASSERT_TRUE(TipWindows().empty()) << "a tip window made before the pointer came";
+    frame->FloatControlBar(toolBar, POINT{300, 300});
+    PumpMessages();
+    ASSERT_NE(FloatFrame(), nullptr);
+    toolBar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(4, 4));
+    const std::vector<HWND> tips = TipWindows();
+    ASSERT_EQ(tips.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<HWND>(toolBar->SendMessage(TB_GETTOOLTIPS)), tips[0]);
+    EXPECT_TRUE(GetWindowLongW(tips[0], GWL_STYLE) & TTS_ALWAYSTIP);
+    frame->DockControlBar(toolBar);
+    PumpMessages();
+    ASSERT_EQ(FloatFrame(), nullptr);
+    EXPECT_TRUE(IsWindow(tips[0])) << "the tip window went with the tool frame";
+    EXPECT_EQ(GetWindow(tips[0], GW_OWNER), frame->m_hWnd);
+}
 
 TEST_F(Bars, TheFrameAndTheToolFrameTakeTheRectangleADpiChangeSuggests) {
     // The system suggests where a window moved to a screen of another DPI should go, as large to
