@@ -404,8 +404,10 @@ TEST_F(Docking, ViewTogglesHideAndShowBothBarsWhereverTheToolbarIs) {
             HWND bar = command == kViewToolbar ? toolbar : zel.statusBar();
             zel.postCommand(command);
             EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(bar); }, 5s));
+            // The bar goes before its tool frame: the frame is waited for too.
             if (place.floating && bar == toolbar) {
-                EXPECT_FALSE(IsWindowVisible(toolFrame())) << "a hidden floating toolbar hides its tool frame";
+                EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(toolFrame()); }, 5s))
+                    << "a hidden floating toolbar hides its tool frame";
             }
             expectViewFillsTheRest();
             zel.postCommand(command);
