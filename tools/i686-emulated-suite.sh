@@ -5,8 +5,11 @@
 # Every test program runs (unit, end-to-end, failure points, resources, reliability) but the
 # setup package's, which installs into Wine prefixes of its own: making one under emulation takes
 # minutes, and the package is the same on both architectures but for the Zel.exe inside, which
-# the other tests run. The reliability suite takes fewer generated command lines and soak
-# commands here (ZEL_RELIABILITY_COMMAND_LINES, ZEL_RELIABILITY_SOAK_COMMANDS below).
+# the other tests run. Nor does the start-up's failure-point sweep at 144 DPI, for time: it is
+# the 96 DPI sweep again where the toolbar's pictures are scaled, with stand-ins whose
+# signatures the compiler checks for both architectures. The reliability suite takes fewer
+# generated command lines and soak commands here (ZEL_RELIABILITY_COMMAND_LINES,
+# ZEL_RELIABILITY_SOAK_COMMANDS below).
 # Usage: tools/i686-emulated-suite.sh [--labels REGEX] BUILD_DIR... [-- extra ctest arguments]
 #   BUILD_DIR: an i686 tree built with BUILD_TESTING=ON, configured with a ZEL_TEST_TIME_FACTOR
 #   for emulation (tools/test.sh does both).
@@ -85,7 +88,7 @@ for i in "${!trees[@]}"; do
     fi
     tree_start=$SECONDS
     # In the background, so that a signal reaches the session's teardown at once.
-    ctest --test-dir "$tree" --output-on-failure -j2 --timeout 600 -LE package "${only[@]}" "${ctest_args[@]}" </dev/null &
+    ctest --test-dir "$tree" --output-on-failure -j2 --timeout 600 -LE 'package|failpoints-144dpi' "${only[@]}" "${ctest_args[@]}" </dev/null &
     wait $! || status=1
     echo "i686-emulated-suite: $tree in $((SECONDS - tree_start)) s" >&2
     display_alive || { echo "i686-emulated-suite: Xvfb ended during the tests" >&2; exit 1; }
