@@ -46,4 +46,6 @@ if [ "$status" = 0 ] && grep -q '^wine: Unhandled' "$errors"; then
     echo "wine-run.sh: $1 crashed (above), though its exit code was 0" >&2
     status=70
 fi
+# Said, so that a run that ends before the program prints anything still leaves a trace.
+[ "$status" = 0 ] || echo "wine-run.sh: $1 ended with code $status" >&2
 exit "$status"
