@@ -174,12 +174,13 @@ void AppendToTitle(std::span<wchar_t> title, std::size_t& length, std::wstring_v
 } // namespace
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL addToTitle) {
-    if (!m_hWnd || !(GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_ADDTOTITLE))
+    const LONG style = m_hWnd ? GetWindowLongW(m_hWnd, GWL_STYLE) : 0;
+    if (!(style & FWS_ADDTOTITLE))
         return;
     CDocument* doc = GetActiveDocument();
     std::array<wchar_t, 1024> title{}, shown{};
     std::size_t length = 0;
-    const bool documentFirst = (GetWindowLongW(m_hWnd, GWL_STYLE) & FWS_PREFIXTITLE) != 0;
+    const bool documentFirst = (style & FWS_PREFIXTITLE) != 0;
     AppendToTitle(title, length, addToTitle && doc && documentFirst ? doc->GetTitle() : m_strTitle);
     if (addToTitle && doc) {
         AppendToTitle(title, length, L" - ");
