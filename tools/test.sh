@@ -23,7 +23,7 @@ select_arch
 # ships, runs whole, and the Debug tree its in-process and failure-point programs, which carry the
 # allocation and state checks that only Debug builds have (docs/i686-emulated.md).
 emulated_scope="the Release tree's whole suite (but the setup package's tests) and the Debug tree's unit and failure-point programs"
-emulated_debug_labels='^(unit|failpoints)$'
+emulated_debug_labels='unit|failpoints'
 
 # What the shipped 32-bit build gets on this run: the whole suite, natively where 32-bit code
 # runs, else under emulation (its prefix made first when missing); where neither can be had,
